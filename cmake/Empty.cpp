@@ -1,0 +1,1 @@
+// Placeholder so a library folder that has no sources yet still configures.
