@@ -1,0 +1,62 @@
+#include "Launcher/Startup.h"
+
+#include "Common/CommandLine.h"
+#include "Common/Log.h"
+#include "Common/StringEncoding.h"
+#include "Common/StringFormatter.h"
+#include "Launcher/LauncherState.h"
+#include "Platform/Directories.h"
+#include "Platform/ProcessInfo.h"
+
+namespace Nivra {
+
+namespace {
+
+// Step 1: the command line, converted through the ANSI code page into 1024 characters.
+void TakeCommandLine(LauncherState& state, const std::vector<std::string>& arguments) {
+  state.cmd = BuildCommandLine(arguments);
+}
+
+// Step 2: the file name (with extension) of the program's own path.
+void TakeExeName(LauncherState& state) { state.exeName = GetFileName(GetModulePath(), 1, 0); }
+
+// Step 3: the current directory at start; empty when it cannot be read.
+void TakeStartDirectory(LauncherGlobals& globals) { globals.startDirectory = GetCurrentDirectory(); }
+
+void Shutdown(LauncherState& state, LauncherGlobals& globals) {
+  // The windows, pages and the script manager join this order as they land;
+  // until then nothing of theirs exists to tear down.
+  state.pageList.Clear();
+  globals.gamePage = PageEntry{};
+  PrintMessage(u"[MC] Shutdown complete");
+}
+
+}  // namespace
+
+String BuildCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<String> wide;
+  wide.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    // Each argument is converted alone so that quoting is judged on characters.
+    char16_t* text = AnsiToUnicode(nullptr, 0, argument.c_str(), -1, nullptr);
+    wide.emplace_back(text);
+    delete[] text;
+  }
+  String line = JoinCommandLine(wide);
+  if (line.Length() > kCommandLineLength) line.Remove(kCommandLineLength);
+  return line;
+}
+
+int RunLauncher(const std::vector<std::string>& arguments) {
+  LauncherState& state = GetLauncherState();
+  LauncherGlobals& globals = GetLauncherGlobals();
+  TakeCommandLine(state, arguments);
+  TakeExeName(state);
+  TakeStartDirectory(globals);
+  PrintMessage(u"[MC] Start %ls in %ls, cmd : %ls", state.exeName, globals.startDirectory, state.cmd);
+
+  Shutdown(state, globals);
+  return 0;
+}
+
+}  // namespace Nivra
