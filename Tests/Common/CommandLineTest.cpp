@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "Common/CommandLine.h"
+#include "TestText.h"
+
+using namespace Nivra;
+
+namespace {
+std::vector<std::u16string> Parse(const char16_t* text) {
+  std::vector<std::u16string> out;
+  for (const String& argument : ParseCommandLine(text)) out.push_back(NivraTest::U(argument));
+  return out;
+}
+}  // namespace
+
+TEST(CommandLine, ParsesByTheWindowsRules) {
+  struct Case {
+    const char16_t* text;
+    std::vector<std::u16string> arguments;
+  } cases[] = {
+      {u"a b\tc", {u"a", u"b", u"c"}},
+      {u"\"a b\" c", {u"a b", u"c"}},
+      {u"a\\\\b", {u"a\\\\b"}},               // backslashes not before a quote are literal
+      {u"a\\\"b", {u"a\"b"}},                 // 2n+1 backslashes: literal quote
+      {u"a\\\\\"b c\"", {u"a\\b c"}},         // 2n backslashes: quote toggles
+      {u"\"a\"\"b\"", {u"a\"b"}},             // "" inside quotes is a quote
+      {u"\"\"", {u""}},                      // an empty quoted argument
+      {u"  ", {}},
+      {u"x\"y z\"w", {u"xy zw"}},
+      {u"\"c:\\path with\\\" arg", {u"c:\\path with\" arg"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.text), c.arguments) << NivraTest::Show(c.text);
+}
+
+TEST(CommandLine, JoinRoundTrips) {
+  std::vector<std::vector<std::u16string>> lists = {
+      {u"plain", u"with space", u""},
+      {u"quote\"inside", u"trailing\\", u"trail space\\", u"\\\\server\\share"},
+      {u"\\\"", u"a\\\\\"b", u"\u4E2D \u6587"},
+  };
+  for (const auto& list : lists) {
+    std::vector<String> arguments;
+    for (const auto& a : list) arguments.emplace_back(a.c_str());
+    String line = JoinCommandLine(arguments);
+    EXPECT_EQ(Parse(line.Buffer()), list) << NivraTest::Show(NivraTest::U(line));
+  }
+  EXPECT_TEXT(QuoteArgument(u"simple"), u"simple");
+  EXPECT_TEXT(QuoteArgument(u"a b\\"), u"\"a b\\\\\"");
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Common/AnsiCodePage.h"
+#include "Common/EngineCore.h"
+#include "Launcher/LauncherState.h"
+#include "Launcher/Startup.h"
+
+using namespace Nivra;
+
+namespace {
+std::u16string U(const String& s) { return std::u16string(s.Buffer(), size_t(s.Length())); }
+
+std::string RunProgram(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  *status = pclose(pipe);
+  return output;
+}
+}  // namespace
+
+TEST(Startup, CommandLineIsQuotedAndCut) {
+  EXPECT_EQ(U(BuildCommandLine({"/copy", "c:\\a dir\\x.exe"})), u"/copy \"c:\\a dir\\x.exe\"");
+  EXPECT_EQ(U(BuildCommandLine({})), u"");
+  std::string longArgument(2000, 'x');
+  EXPECT_EQ(BuildCommandLine({longArgument}).Length(), 1023);
+
+  SetAnsiCharset("936");
+  EXPECT_EQ(U(BuildCommandLine({"\xD6\xD0"})), u"\u4E2D");
+  SetAnsiCharset("");
+}
+
+TEST(Startup, StateStartsWithItsInitialValues) {
+  LauncherState& state = GetLauncherState();
+  EXPECT_EQ(state.windowFlags, 0x71u);
+  EXPECT_EQ(state.width, 1200);
+  EXPECT_EQ(state.height, 900);
+  EXPECT_EQ(state.appSize, 900);
+  EXPECT_EQ(state.appTimeout, 3000);
+  EXPECT_EQ(U(state.cleanPromptCaption), u"\u63D0\u793A");
+  EXPECT_EQ(state.mcType, 0);
+  EXPECT_EQ(state.pageList.Length(), 0);
+  EXPECT_EQ(GetLauncherGlobals().quitState, 0);
+}
+
+TEST(Startup, SecondStateIsReportedAndDoesNotReplaceTheFirst) {
+  std::u16string errors;
+  gEngineCore->errorSink = [](Text text, void* data, int) {
+    *static_cast<std::u16string*>(data) += text;
+    return 1;
+  };
+  gEngineCore->errorSinkData = &errors;
+  LauncherState* first = &GetLauncherState();
+  {
+    LauncherState second;
+    EXPECT_EQ(LauncherState::Instance(), first);
+  }
+  EXPECT_EQ(LauncherState::Instance(), first);
+  gEngineCore->errorSink = nullptr;
+  gEngineCore->errorSinkData = nullptr;
+  EXPECT_NE(errors.find(u"Assertion Failed : sSingleton == _null"), std::u16string::npos);
+  EXPECT_NE(errors.find(u"Common/Singleton"), std::u16string::npos);
+}
+
+TEST(Startup, LauncherStartsAndShutsDownWithItsLog) {
+  int status = 0;
+  std::string log = RunProgram(std::string(NIVRA_LAUNCHER_PATH) + " /regserver \"a b\" 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(log.find("[MC] Start nivra-launcher"), std::string::npos) << log;
+  EXPECT_NE(log.find("cmd : /regserver \"a b\""), std::string::npos) << log;
+  EXPECT_NE(log.find("[MC] Shutdown complete"), std::string::npos) << log;
+}
