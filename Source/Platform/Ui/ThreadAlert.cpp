@@ -1,0 +1,15 @@
+#include "Platform/Ui/ThreadAlert.h"
+
+#include "Platform/AlertableSleep.h"
+#include "Platform/Thread.h"
+
+namespace Nivra {
+
+// The queue's own waits (GetMessage, WaitForMessages) wake through the queue;
+// this also ends the platform's alertable sleep of the receiving thread. A
+// thread that posts to itself is not asleep, so it is not alerted.
+void AlertUiThread(UiThreadId thread) {
+  if (thread != CurrentThreadId()) AlertThread(thread);
+}
+
+}  // namespace Nivra
