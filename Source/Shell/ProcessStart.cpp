@@ -1,0 +1,124 @@
+#include "Shell/ProcessStart.h"
+
+#include <errno.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "Common/CommandLine.h"
+#include "Common/String.h"
+#include "Platform/ProcessInfo.h"
+#include "Platform/SystemPath.h"
+#include "Platform/Utf8Text.h"
+#include "Shell/SystemFolders.h"
+
+extern char** environ;
+
+namespace Nivra {
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string CurrentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return std::string();
+  std::string path = folder == "/" ? "/" + name : folder + "/" + name;
+  return IsExecutableFile(path) ? path : std::string();
+}
+
+void CollectExitStatus(pid_t pid) {
+  int status;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+std::string SystemPathOf(Text path) {
+  std::string system;
+  return ToSystemPath(path, system) ? system : std::string();
+}
+
+std::string FindProgramInPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    // An empty entry means the current folder; only absolute entries are used.
+    std::string folder = folders.substr(start, end - start);
+    if (!folder.empty() && folder[0] == '/') {
+      std::string found = InFolder(folder, name);
+      if (!found.empty()) return found;
+    }
+    start = end + 1;
+  }
+  return std::string();
+}
+
+std::string FindProgram(Text name) {
+  String text(name);
+  if (text.IsEmpty()) return std::string();
+  bool hasFolder = text.SearchChar(u'/') >= 0 || text.SearchChar(u'\\') >= 0 || text.SearchChar(u':') >= 0;
+  if (hasFolder) {
+    std::string path = SystemPathOf(name);
+    if (!path.empty() && path[0] != '/') path = CurrentFolder() + "/" + path;
+    return IsExecutableFile(path) ? path : std::string();
+  }
+  std::string bare = ToUtf8(name);
+  std::string found = InFolder(SystemParentFolder(ToUtf8(GetModulePath())), bare);
+  if (found.empty()) found = InFolder(CurrentFolder(), bare);
+  if (found.empty()) found = FindProgramInPath(bare.c_str());
+  return found;
+}
+
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& currentFolder, pid_t* outPid) {
+  if (program.empty() || arguments.empty()) return false;
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  bool ready = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+  if (ready && !currentFolder.empty())
+    ready = posix_spawn_file_actions_addchdir_np(&actions, currentFolder.c_str()) == 0;
+  pid_t pid = -1;
+  int error = ready ? ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) : -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return false;
+  if (outPid) *outPid = pid;
+  std::thread(CollectExitStatus, pid).detach();
+  return true;
+}
+
+int startProcess(Text commandLine, Text currentFolder) {
+  std::vector<String> parsed = ParseCommandLine(commandLine);
+  if (parsed.empty()) return 0;
+  std::string program = FindProgram(parsed[0]);
+  if (program.empty()) return 0;
+  std::string folder;
+  if (currentFolder && *currentFolder) {
+    folder = SystemPathOf(currentFolder);
+    if (folder.empty()) return 0;
+  }
+  std::vector<std::string> arguments;
+  for (const String& argument : parsed) arguments.push_back(ToUtf8(argument));
+  return SpawnDetached(program, arguments, folder) ? 1 : 0;
+}
+
+}  // namespace Nivra
