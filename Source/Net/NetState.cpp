@@ -1,0 +1,57 @@
+#include "Net/NetState.h"
+
+#include "Common/Compression.h"
+#include "Common/Log.h"
+#include "Net/WebTransfer.h"
+#include "Platform/Clock.h"
+#include "Platform/FileFunctions.h"
+
+namespace Nivra {
+
+namespace {
+
+void SaveBuffer(const MemoryBuffer& buffer, String& fileName) {
+  int saved = SaveFile(fileName, buffer.Data(), uint32_t(buffer.Size()));
+  PrintMessage(u"[MC] Save file to %ls, %d", fileName.Buffer(), saved);
+  fileName = String();
+}
+
+template <typename Slot>
+void ReleaseTask(Slot& slot) {
+  freeTaskThread(slot.task);
+  slot.task = nullptr;
+  publishProgress(&slot.progress, 0.0f);
+}
+
+}  // namespace
+
+bool pollNetState(DownloadSlot& slot) {
+  if (slot.task == nullptr) return false;
+  float progress = readProgress(&slot.progress);
+  if (progress == 0.0f || progress == 0.5f) {
+    uint32_t now = GetTickMilliseconds();
+    if (slot.stallSince == 0) slot.stallSince = now;
+    else if (now - slot.stallSince > _NET_STALL_MS) return slot.kind == _NET_KIND_NEW_LAUNCHER;
+  } else {
+    slot.stallSince = 0;
+  }
+  if (progress < 1.0f) return false;
+
+  ReleaseTask(slot);
+  slot.stallSince = 0;
+  if (slot.kind != _NET_KIND_PLUGIN_SETUP && slot.kind != _NET_KIND_NEW_LAUNCHER) return true;
+  if (!slot.saveAs.IsEmpty()) {
+    if (IsCompressedData(slot.buffer.Data(), slot.buffer.Size())) DecompressBuffer(slot.buffer);
+    SaveBuffer(slot.buffer, slot.saveAs);
+  }
+  return slot.kind == _NET_KIND_NEW_LAUNCHER;
+}
+
+bool pollHallDownload(HallDownloadSlot& slot) {
+  if (slot.task == nullptr || readProgress(&slot.progress) < 1.0f) return false;
+  ReleaseTask(slot);
+  if (!slot.fileName.IsEmpty()) SaveBuffer(slot.buffer, slot.fileName);
+  return true;
+}
+
+}  // namespace Nivra
