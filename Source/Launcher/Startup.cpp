@@ -5,8 +5,11 @@
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
 #include "Launcher/LauncherState.h"
+#include "Launcher/ScriptConfiguration.h"
+#include "Launcher/ScriptLauncherClasses.h"
 #include "Platform/Directories.h"
 #include "Platform/ProcessInfo.h"
+#include "Script/LuaScriptManager.h"
 
 namespace Nivra {
 
@@ -23,11 +26,29 @@ void TakeExeName(LauncherState& state) { state.exeName = GetFileName(GetModulePa
 // Step 3: the current directory at start; empty when it cannot be read.
 void TakeStartDirectory(LauncherGlobals& globals) { globals.startDirectory = GetCurrentDirectory(); }
 
+// Step 6: the script manager, unless the core already has one.
+LuaScriptManager* CreateScriptManager() {
+  if (gEngineCore->scriptManager != nullptr) return gEngineCore->scriptManager;
+  LuaScriptManager* manager = new LuaScriptManager();
+  PrintMessage(u"[KL] Lua ScriptManager Created");
+  return manager;
+}
+
+// Shuts the script manager down and destroys it (shutdown step 7, or step 12
+// after an abort).
+void DestroyScriptManager() {
+  LuaScriptManager* manager = gEngineCore->scriptManager;
+  if (manager == nullptr) return;
+  manager->Shutdown();
+  delete manager;
+}
+
 void Shutdown(LauncherState& state, LauncherGlobals& globals) {
-  // The windows, pages and the script manager join this order as they land;
-  // until then nothing of theirs exists to tear down.
+  // The windows and pages join this order as they land; until then nothing
+  // of theirs exists to tear down.
   state.pageList.Clear();
   globals.gamePage = PageEntry{};
+  DestroyScriptManager();
   PrintMessage(u"[MC] Shutdown complete");
 }
 
@@ -54,6 +75,18 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   TakeExeName(state);
   TakeStartDirectory(globals);
   PrintMessage(u"[MC] Start %ls in %ls, cmd : %ls", state.exeName, globals.startDirectory, state.cmd);
+
+  LuaScriptManager* manager = CreateScriptManager();
+  RegisterLauncherScripting(manager);
+  manager->Startup();
+
+  RunConfigurationScript(manager);
+  if (state.abortRequested) {
+    // Step 12: nothing else is shown, cleaned or written.
+    PrintMessage(u"[MC] Start-up aborted by the script");
+    DestroyScriptManager();
+    return 1;
+  }
 
   Shutdown(state, globals);
   return 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Common/AnsiCodePage.h"
@@ -73,5 +76,21 @@ TEST(Startup, LauncherStartsAndShutsDownWithItsLog) {
   EXPECT_EQ(status, 0);
   EXPECT_NE(log.find("[MC] Start nivra-launcher"), std::string::npos) << log;
   EXPECT_NE(log.find("cmd : /regserver \"a b\""), std::string::npos) << log;
+  EXPECT_NE(log.find("[KL] Lua ScriptManager Created"), std::string::npos) << log;
   EXPECT_NE(log.find("[MC] Shutdown complete"), std::string::npos) << log;
+}
+
+TEST(Startup, ConfigurationScriptFromTheCurrentFolderRuns) {
+  char folder[] = "/tmp/nivra-startup-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string script = std::string(folder) + "/launcher.lua";
+  FILE* file = fopen(script.c_str(), "w");
+  fputs("print('script sees', _launcher.cmd, _launcher.exeName)\n", file);
+  fclose(file);
+  int status = 0;
+  std::string log = RunProgram("cd " + std::string(folder) + " && " + NIVRA_LAUNCHER_PATH + " /copy 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(log.find("script sees, /copy, nivra-launcher"), std::string::npos) << log;
+  std::remove(script.c_str());
+  rmdir(folder);
 }

@@ -1,0 +1,267 @@
+// Native call frames: receivers, argument readers with their pooled strings,
+// result writers, pending errors and script functions kept by native code.
+#include <memory>
+
+#include "Script/LuaBindingKeys.h"
+#include "Script/LuaHeaders.h"
+#include "Script/LuaScriptManager.h"
+#include "Script/LuaText.h"
+#include "Script/ScriptNumbers.h"
+
+namespace Nivra {
+
+ScriptObject* LuaScriptManager::GetThis(int32_t index) {
+  ScriptObject* object = TaggedObject(mLuaState, 1);
+  if (index == 0 && mCallFrames.Length() > 0) mCallFrames.Top() = object;
+  return object;
+}
+
+NativeFunction LuaScriptManager::BeginNativeCall(NativeFunction function) {
+  mCallFrames.Push(nullptr);
+  if (function != nullptr) return function;
+  return reinterpret_cast<NativeFunction>(lua_touserdata(mLuaState, lua_upvalueindex(1)));
+}
+
+int LuaScriptManager::ArgumentSlot(int32_t index) {
+  if (index < 0) return 0;
+  bool receiver = mCallFrames.Length() > 0 && mCallFrames.Top() != nullptr;
+  int slot = index + (receiver ? 2 : 1);
+  return slot <= lua_gettop(mLuaState) ? slot : 0;
+}
+
+int32_t LuaScriptManager::GetArgCount() {
+  bool receiver = mCallFrames.Length() > 0 && mCallFrames.Top() != nullptr;
+  int count = lua_gettop(mLuaState) - (receiver ? 1 : 0);
+  return count > 0 ? count : 0;
+}
+
+namespace {
+template <typename T>
+T RoundedArg(lua_State* L, int slot) {
+  return slot ? T(RoundToInt64(lua_tonumber(L, slot))) : T(0);
+}
+}  // namespace
+
+bool LuaScriptManager::GetArgBool(int32_t index) {
+  int slot = ArgumentSlot(index);
+  return slot && lua_toboolean(mLuaState, slot);
+}
+char16_t LuaScriptManager::GetArgChar(int32_t index) { return RoundedArg<char16_t>(mLuaState, ArgumentSlot(index)); }
+int8_t LuaScriptManager::GetArgInt8(int32_t index) { return RoundedArg<int8_t>(mLuaState, ArgumentSlot(index)); }
+int16_t LuaScriptManager::GetArgInt16(int32_t index) { return RoundedArg<int16_t>(mLuaState, ArgumentSlot(index)); }
+int32_t LuaScriptManager::GetArgInt32(int32_t index) { return RoundedArg<int32_t>(mLuaState, ArgumentSlot(index)); }
+uint8_t LuaScriptManager::GetArgUInt8(int32_t index) { return RoundedArg<uint8_t>(mLuaState, ArgumentSlot(index)); }
+uint16_t LuaScriptManager::GetArgUInt16(int32_t index) { return RoundedArg<uint16_t>(mLuaState, ArgumentSlot(index)); }
+
+int64_t LuaScriptManager::GetArgInt64(int32_t index) {
+  int slot = ArgumentSlot(index);
+  return slot ? TruncateToInt64(lua_tonumber(mLuaState, slot)) : 0;
+}
+uint32_t LuaScriptManager::GetArgUInt32(int32_t index) {
+  int slot = ArgumentSlot(index);
+  return slot ? uint32_t(TruncateToInt64(lua_tonumber(mLuaState, slot))) : 0;
+}
+uint64_t LuaScriptManager::GetArgUInt64(int32_t index) {
+  int slot = ArgumentSlot(index);
+  return slot ? TruncateToUInt64(lua_tonumber(mLuaState, slot)) : 0;
+}
+float LuaScriptManager::GetArgFloat(int32_t index) {
+  int slot = ArgumentSlot(index);
+  return slot ? float(lua_tonumber(mLuaState, slot)) : 0.0f;
+}
+double LuaScriptManager::GetArgDouble(int32_t index) {
+  int slot = ArgumentSlot(index);
+  return slot ? lua_tonumber(mLuaState, slot) : 0.0;
+}
+
+char16_t* LuaScriptManager::TakePooledBuffer() {
+  if (mStringPool.IsEmpty()) return new char16_t[kScriptTextBufferLength];
+  char16_t* buffer = mStringPool.Front();
+  mStringPool.Pop();
+  return buffer;
+}
+
+Text LuaScriptManager::GetArgString(int32_t index) {
+  int slot = ArgumentSlot(index);
+  if (slot == 0) return u"";
+  PushTextForm(mLuaState, slot);
+  size_t length = 0;
+  const char* text = lua_tolstring(mLuaState, -1, &length);
+  char16_t* pooled = TakePooledBuffer();
+  bool allocated = false;
+  char16_t* wide = Utf8ToWideInto(pooled, kScriptTextBufferLength, text, length, &allocated);
+  lua_pop(mLuaState, 1);
+  if (allocated) mStringPool.Push(pooled);
+  mTempStrings.Append(TempString{wide, mCallFrames.Length(), allocated ? 0 : 1});
+  return wide;
+}
+
+ScriptObject* LuaScriptManager::GetArgObject(int32_t index) {
+  int slot = ArgumentSlot(index);
+  return slot ? TaggedObject(mLuaState, slot) : nullptr;
+}
+
+void LuaScriptManager::GetArgVariable(int32_t index, Variable& value) {
+  int slot = ArgumentSlot(index);
+  if (slot == 0) return;  // a missing argument leaves the Variable as it is
+  ToVariable(slot, value);
+}
+
+void LuaScriptManager::ReleaseFrameStrings(int32_t depth) {
+  while (mTempStrings.Length() > 0 && mTempStrings.Last().depth >= depth) {
+    TempString entry = mTempStrings.Last();
+    if (entry.pooled) mStringPool.Push(entry.buffer); else delete[] entry.buffer;
+    mTempStrings.RemoveAt(mTempStrings.Length() - 1);
+  }
+}
+
+// The first step of every result writer. Returns false when no frame is open.
+// A pending error is raised here and the writer does not return.
+bool LuaScriptManager::EndFrame() {
+  int32_t depth = mCallFrames.Length();
+  ReleaseFrameStrings(depth);
+  if (depth == 0) return false;
+  mCallFrames.Pop();
+  if (!mPendingError.IsEmpty()) {
+    {
+      Utf8Text text(mPendingError.Buffer());
+      lua_pushlstring(mLuaState, text.Get(), text.Length());
+    }
+    mPendingError = u"";
+    lua_error(mLuaState);
+  }
+  return true;
+}
+
+int LuaScriptManager::ReturnNone() {
+  bool receiver = mCallFrames.Length() > 0 && mCallFrames.Top() != nullptr;
+  if (!EndFrame()) return 0;
+  int left = mResultLeft;
+  mResultLeft = 0;
+  if (receiver) {
+    lua_pushvalue(mLuaState, 1);  // the receiver's table: calls can be chained
+    return 1;
+  }
+  return left ? 1 : 0;
+}
+
+int LuaScriptManager::ReturnVariable(const Variable& value) {
+  if (!EndFrame()) return 0;
+  PushVariable(value);
+  return 1;
+}
+
+int LuaScriptManager::ReturnBool(bool value) {
+  if (!EndFrame()) return 0;
+  lua_pushboolean(mLuaState, value);
+  return 1;
+}
+
+#define NIVRA_INTEGER_WRITER(Name, Type, Expression) \
+  int LuaScriptManager::Name(Type value) {           \
+    if (!EndFrame()) return 0;                       \
+    lua_pushinteger(mLuaState, Expression);          \
+    return 1;                                        \
+  }
+NIVRA_INTEGER_WRITER(ReturnChar, char16_t, uint16_t(value))
+NIVRA_INTEGER_WRITER(ReturnInt8, int8_t, value)
+NIVRA_INTEGER_WRITER(ReturnInt16, int16_t, value)
+NIVRA_INTEGER_WRITER(ReturnInt32, int32_t, value)
+NIVRA_INTEGER_WRITER(ReturnInt64, int64_t, Low32Signed(uint64_t(value)))
+NIVRA_INTEGER_WRITER(ReturnUInt8, uint8_t, value)
+NIVRA_INTEGER_WRITER(ReturnUInt16, uint16_t, value)
+NIVRA_INTEGER_WRITER(ReturnUInt32, uint32_t, Low32Signed(value))
+NIVRA_INTEGER_WRITER(ReturnUInt64, uint64_t, Low32Signed(value))
+#undef NIVRA_INTEGER_WRITER
+
+int LuaScriptManager::ReturnFloat(float value) {
+  if (!EndFrame()) return 0;
+  lua_pushnumber(mLuaState, value);
+  return 1;
+}
+
+int LuaScriptManager::ReturnDouble(double value) {
+  if (!EndFrame()) return 0;
+  lua_pushnumber(mLuaState, value);
+  return 1;
+}
+
+int LuaScriptManager::ReturnString(Text value) {
+  // Converted before the frame ends: the text may be one of this frame's
+  // argument strings, which ending the frame releases.
+  if (mScratch == nullptr) mScratch = new char[kScriptTextBufferLength];
+  size_t length = 0;
+  bool allocated = false;
+  char* text = WideToUtf8Into(mScratch, kScriptTextBufferLength, value, &length, &allocated);
+  std::unique_ptr<char[]> owned(allocated ? text : nullptr);
+  if (!EndFrame()) return 0;
+  lua_pushlstring(mLuaState, text, length);
+  return 1;
+}
+
+int LuaScriptManager::ReturnObject(ScriptObject* object) {
+  if (!EndFrame()) return 0;
+  PushObject(object, true);
+  return 1;
+}
+
+void LuaScriptManager::SetPendingError(Text error) { mPendingError = error ? error : u""; }
+
+int32_t LuaScriptManager::MakeNativeClosure(NativeFunction function, Trampoline trampoline) {
+  lua_pushlightuserdata(mLuaState, reinterpret_cast<void*>(function));
+  lua_pushcclosure(mLuaState, trampoline, 1);
+  if (mProfiling) CreateNativeEntry(function, u"__call");
+  return luaL_ref(mLuaState, LUA_REGISTRYINDEX);
+}
+
+int32_t LuaScriptManager::StoreFunctionArg(ScriptObject* object, int32_t key, int32_t index) {
+  int slot = ArgumentSlot(index);
+  if (slot == 0 || !lua_isfunction(mLuaState, slot)) return 0;
+  PushObject(object, false);
+  if (!lua_istable(mLuaState, -1)) {
+    lua_pop(mLuaState, 1);
+    return 0;
+  }
+  lua_pushlightuserdata(mLuaState, ScriptKey(key));
+  lua_pushvalue(mLuaState, slot);
+  lua_rawset(mLuaState, -3);
+  lua_pop(mLuaState, 1);
+  return key;
+}
+
+int32_t LuaScriptManager::RefFunctionArg(int32_t index) {
+  int slot = ArgumentSlot(index);
+  if (slot == 0 || !lua_isfunction(mLuaState, slot)) return 0;
+  lua_pushvalue(mLuaState, slot);
+  return luaL_ref(mLuaState, LUA_REGISTRYINDEX);
+}
+
+void LuaScriptManager::ClearObjectFunction(ScriptObject* object, int32_t& key) {
+  PushObject(object, false);
+  if (lua_istable(mLuaState, -1)) {
+    lua_pushlightuserdata(mLuaState, ScriptKey(key));
+    lua_pushnil(mLuaState);
+    lua_rawset(mLuaState, -3);
+  }
+  lua_pop(mLuaState, 1);
+  key = 0;
+}
+
+void LuaScriptManager::Unref(int32_t& reference) {
+  if (reference != 0 && mLuaState != nullptr) luaL_unref(mLuaState, LUA_REGISTRYINDEX, reference);
+  reference = 0;
+}
+
+int32_t LuaScriptManager::MoveRefToObject(ScriptObject* object, int32_t key, int32_t reference) {
+  PushObject(object, false);
+  if (lua_istable(mLuaState, -1)) {
+    lua_pushlightuserdata(mLuaState, ScriptKey(key));
+    lua_rawgeti(mLuaState, LUA_REGISTRYINDEX, reference);
+    lua_rawset(mLuaState, -3);
+  }
+  lua_pop(mLuaState, 1);
+  Unref(reference);
+  return key;
+}
+
+}  // namespace Nivra

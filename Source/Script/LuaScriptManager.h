@@ -1,0 +1,257 @@
+#pragma once
+// LuaScriptManager: the one IScriptManager of the process, on LuaJIT.
+//
+// The manager registers itself in the engine core record while it lives. It
+// owns the script states, the class binding tables of each state, the native
+// call frames with their argument strings, the profile and the allocation
+// statistics. Everything runs on the user-interface thread.
+#include <cstdint>
+
+#include "Common/Array.h"
+#include "Common/EngineCore.h"
+#include "Common/Hash.h"
+#include "Common/Queue.h"
+#include "Common/Stack.h"
+#include "Common/String.h"
+#include "Script/IScriptManager.h"
+#include "Script/ScriptObject.h"
+
+struct lua_Debug;
+
+namespace Nivra {
+
+struct ScriptState {
+  lua_State* state = nullptr;
+  int32_t objectMapRef = 0;
+  int32_t pinMapRef = 0;
+  int32_t templateRef = 0;
+  int32_t createdHere = 0;
+  int32_t keepMapRef = 0;  // tables of objects whose keep count is above 0
+  int32_t dispatcherFactoryRef = 0;  // makes the __index/__newindex of class metatables
+};
+
+struct ProfileEntry {
+  String name;
+  uintptr_t key = 0;
+  bool mCFunc = false;
+  String source;
+  int32_t line = -1;
+  uint32_t calls = 0;
+  int64_t start = 0;
+  int64_t total = 0;
+};
+
+struct AllocationStat {
+  int32_t total = 0;
+  uint32_t count = 0;
+  String key;
+};
+
+struct TempString {
+  char16_t* buffer = nullptr;
+  int32_t depth = 0;
+  int32_t pooled = 0;
+};
+
+// Characters of the pooled argument buffers and bytes of the scratch buffer.
+constexpr int32_t kScriptTextBufferLength = 1024;
+
+class LuaScriptManager final : public IScriptManager {
+ public:
+  LuaScriptManager();
+  ~LuaScriptManager() override;
+
+  void SetErrorCallback(ScriptErrorCallback callback) override;
+  int32_t CreateState(lua_State* existing) override;
+  int SwitchState(int32_t index) override;
+  int32_t GetScriptType() override { return kScriptTypeLua; }
+  lua_State* GetLuaState() override { return mLuaState; }
+  void Startup() override {}
+  void Shutdown() override {}
+  lua_State* GetNativeState() override { return mLuaState; }
+  int32_t CompileString(Text code) override;
+  int32_t CompileBuffer(const MemoryBuffer& buffer) override;
+  int32_t CompileFile(Text path) override;
+  Variable RunString(Text code, Text chunkName, int32_t mode) override;
+  Variable RunBuffer(const MemoryBuffer& buffer, int32_t mode, Text name = nullptr) override;
+  Variable RunFile(Text path, int32_t mode) override;
+  void SetField(ScriptObject* object, const char* name, const Variable& value) override;
+  void SetFieldW(ScriptObject* object, Text name, const Variable& value) override;
+  Variable GetField(ScriptObject* object, const char* name) override;
+  Variable GetFieldW(ScriptObject* object, Text name) override;
+
+  void BeginClass(const char* name, Trampoline constructor) override;
+  void EndClass() override;
+  void RegisterFunction(const char* name, NativeFunction function, Trampoline trampoline,
+                        int toClassTable) override;
+  void RegisterProperty(const char* name, NativeFunction getter, Trampoline getterTrampoline,
+                        NativeFunction setter, Trampoline setterTrampoline) override;
+  void RegisterReadOnlyProperty(const char* name, NativeFunction getter, Trampoline getterTrampoline) override;
+  void SetConstant(const char* name, const Variable& value, int toClassTable) override;
+  void CreateGlobalObject(const char* globalName, const char* className) override;
+  ScriptObject* BindObject(const char* className, ScriptObject* object, int ownPeer) override;
+  void UnbindObject(ScriptObject* object) override;
+  ScriptObject* AttachChild(ScriptObject* parent, ScriptObject* child) override;
+  ScriptObject* PinObject(ScriptObject* object) override;
+  void DetachChild(ScriptObject* parent, ScriptObject* child) override;
+  void UnpinObject(ScriptObject* object) override;
+  ScriptObject* AddKeep(ScriptObject* object) override;
+  void ReleaseKeep(ScriptObject* object) override;
+  ScriptObject* GetThis(int32_t index) override;
+  NativeFunction BeginNativeCall(NativeFunction function) override;
+  int32_t Reserved(int32_t) override { return 0; }
+
+  int32_t MakeNativeClosure(NativeFunction function, Trampoline trampoline) override;
+  int32_t StoreFunctionArg(ScriptObject* object, int32_t key, int32_t index) override;
+  int32_t RefFunctionArg(int32_t index) override;
+  void ClearObjectFunction(ScriptObject* object, int32_t& key) override;
+  void Unref(int32_t& reference) override;
+  int32_t MoveRefToObject(ScriptObject* object, int32_t key, int32_t reference) override;
+
+  int32_t GetArgCount() override;
+  bool GetArgBool(int32_t index) override;
+  char16_t GetArgChar(int32_t index) override;
+  int8_t GetArgInt8(int32_t index) override;
+  int16_t GetArgInt16(int32_t index) override;
+  int32_t GetArgInt32(int32_t index) override;
+  int64_t GetArgInt64(int32_t index) override;
+  uint8_t GetArgUInt8(int32_t index) override;
+  uint16_t GetArgUInt16(int32_t index) override;
+  uint32_t GetArgUInt32(int32_t index) override;
+  uint64_t GetArgUInt64(int32_t index) override;
+  float GetArgFloat(int32_t index) override;
+  double GetArgDouble(int32_t index) override;
+  Text GetArgString(int32_t index) override;
+  ScriptObject* GetArgObject(int32_t index) override;
+  void GetArgVariable(int32_t index, Variable& value) override;
+
+  int ReturnVariable(const Variable& value) override;
+  int ReturnNone() override;
+  int ReturnBool(bool value) override;
+  int ReturnChar(char16_t value) override;
+  int ReturnInt8(int8_t value) override;
+  int ReturnInt16(int16_t value) override;
+  int ReturnInt32(int32_t value) override;
+  int ReturnInt64(int64_t value) override;
+  int ReturnUInt8(uint8_t value) override;
+  int ReturnUInt16(uint16_t value) override;
+  int ReturnUInt32(uint32_t value) override;
+  int ReturnUInt64(uint64_t value) override;
+  int ReturnFloat(float value) override;
+  int ReturnDouble(double value) override;
+  int ReturnString(Text value) override;
+  int ReturnObject(ScriptObject* object) override;
+  void SetPendingError(Text error) override;
+
+  Variable CallFunction(ScriptObject* object, int32_t reference, const Array<Variable>& arguments) override;
+  Variable CallFunction1(ScriptObject* object, int32_t reference, const Variable& argument) override;
+  Variable CallFunction0(ScriptObject* object, int32_t reference) override;
+
+  void EnableProfiling(int enable) override;
+  void DumpProfile() override;
+  void SetCostThreshold(int32_t milliseconds) override;
+  int32_t GetCostThreshold() override { return mCostThreshold; }
+  int IsProfiling() override { return mProfiling; }
+  void ProfileBegin(NativeFunction function) override;
+  void ProfileEnd() override;
+  void TrackAllocations(int32_t threshold) override;
+
+  int RaiseErrorCallback(Text error) override;
+  Text GetLastScriptError() override { return mLastError.Buffer(); }
+  void CollectGarbage() override;
+  void SaveConfig(ConfigNode* root, Text name, Text path) override;
+
+  // A native call arriving on another thread of the state (a coroutine) works
+  // on that thread's stack while it runs; returns the previous one.
+  lua_State* ExchangeCallState(lua_State* state) {
+    lua_State* previous = mLuaState;
+    mLuaState = state;
+    return previous;
+  }
+
+  // The receiver of the open frame is not of the method's class: the call
+  // then returns nothing, as for a receiver that is no bound object.
+  void DropReceiver() {
+    if (mCallFrames.Length() > 0) mCallFrames.Top() = nullptr;
+  }
+
+  // Used by the binding's own script functions and by tests.
+  int32_t StateCount() const { return mStates.Length(); }
+  int32_t FrameDepth() const { return mCallFrames.Length(); }
+  int32_t PooledStringCount() const { return mStringPool.Count(); }
+  const Array<ConfigNode*>& Configs() const { return mConfigs; }
+  // Pushes the object's table (nil for null); handOver releases its pin.
+  void PushObject(ScriptObject* object, bool handOver);
+  // Converts the script value at index into value (typed or untyped).
+  void ToVariable(int index, Variable& value, int depth = 0);
+  // Pushes the script value of a Variable; owner resolves object-kept functions.
+  void PushVariable(const Variable& value, ScriptObject* owner = nullptr, int depth = 0);
+  // The release hook of the object map: the object table of tag is unreachable.
+  void ReleaseObject(lua_State* state, BindingTag* tag, int tagIndex);
+  // The allocation hook: a change of the running script's memory use.
+  void ReportAllocation(lua_State* state, int64_t change);
+  bool TracksAllocations() const { return mAllocThreshold > 0; }
+  // Script call-and-return events while profiling is on.
+  void OnCallHook(lua_State* state, lua_Debug* event);
+
+ private:
+  int ProtectedCall(int argumentCount);
+  void RecordError(int failed);
+  void LogLastError();
+  int LoadChunk(const char* data, size_t size, const char* chunkName);
+  Variable ApplyResultMode(int32_t mode);
+  int ReadScriptFile(Text path, MemoryBuffer& buffer);
+  void LoadConfigBuffer(const MemoryBuffer& buffer);
+  Variable CallPrepared(ScriptObject* object, int32_t reference, const Variable* arguments, int32_t count);
+  int PushFunctionOf(ScriptObject* object, int32_t reference);
+  void CreateBindingTables(ScriptState& state);
+  void UseState(const ScriptState& state);
+  void RegisterEntry(const char* name, NativeFunction function, Trampoline trampoline, Text kind);
+  void HandOver(ScriptObject* object);
+  void SetMapEntry(int32_t mapRef, ScriptObject* object, int valueIndex);
+  int ArgumentSlot(int32_t index);
+  bool EndFrame();
+  void ReleaseFrameStrings(int32_t depth);
+  char16_t* TakePooledBuffer();
+  void ClearProfStackTo(bool hasMarker);
+  void EndTiming(bool cfunc, uintptr_t key);
+  void CloseTiming(ProfileEntry* entry, int64_t now);
+  ProfileEntry* NativeEntry(NativeFunction function);
+  void CreateNativeEntry(NativeFunction function, Text name);
+  void DumpAllocations();
+  void FreeConfigs();
+
+  Array<ConfigNode*> mConfigs;
+  Array<ScriptState> mStates;
+  lua_State* mLuaState = nullptr;
+  int32_t mProfiling = 0;
+  int32_t mCostThreshold = -1;
+  Hash<uintptr_t, ProfileEntry*> mProfile;
+  Stack<ProfileEntry*> mProfStack;
+  int32_t mAllocThreshold = -1;
+  Hash<String, AllocationStat*> mAllocStats;
+  Stack<ScriptObject*> mCallFrames;
+  Array<TempString> mTempStrings;
+  Queue<char16_t*> mStringPool;
+  char* mScratch = nullptr;
+  char* mClassName = nullptr;
+  int32_t mObjectMapRef = 0;
+  int32_t mPinMapRef = 0;
+  int32_t mTemplateRef = 0;
+  ScriptErrorCallback mErrorCallback = nullptr;
+  String mLastError;
+  String mPendingError;
+  int32_t mResultLeft = 0;
+
+  // This platform's additions.
+  int32_t mKeepMapRef = 0;
+  int32_t mDispatcherFactoryRef = 0;
+  int32_t mClosing = 0;        // states are being closed: kept objects stay with their owners
+  int32_t mInAllocHook = 0;    // the allocation hook is running (it must not recurse)
+  int32_t mRunDepth = 0;       // protected calls in progress
+};
+
+// The running manager as the trampolines see it (null when none exists).
+inline LuaScriptManager* ScriptHost() { return gEngineCore->scriptManager; }
+
+}  // namespace Nivra

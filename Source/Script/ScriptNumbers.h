@@ -1,0 +1,38 @@
+#pragma once
+// Number conversions at the script boundary, defined for every input: the
+// engine's number-to-integer conversion rounds to nearest (ties to even);
+// truncations go toward zero. NaN gives 0 and out-of-range numbers saturate.
+#include <cmath>
+#include <cstdint>
+
+namespace Nivra {
+
+inline int64_t SaturateToInt64(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 9223372036854775808.0) return INT64_MAX;
+  if (value < -9223372036854775808.0) return INT64_MIN;
+  return int64_t(value);
+}
+
+// Round to nearest, ties to even: adding and taking away 1.5 * 2^52 leaves the
+// rounded value under the default rounding mode (what the engine itself does),
+// without a call into the math library.
+inline int64_t RoundToInt64(double value) {
+  if (value > -4503599627370496.0 && value < 4503599627370496.0) {
+    double shifted = value + 6755399441055744.0;
+    return int64_t(shifted - 6755399441055744.0);
+  }
+  return SaturateToInt64(value);  // already integral, or NaN
+}
+inline int64_t TruncateToInt64(double value) { return SaturateToInt64(value); }
+
+inline uint64_t TruncateToUInt64(double value) {
+  if (value >= 9223372036854775808.0 && value < 18446744073709551616.0) return uint64_t(value);
+  return uint64_t(SaturateToInt64(value));
+}
+
+// The low 32 bits of a value read as signed: what scripts see of 32- and
+// 64-bit unsigned and 64-bit signed results.
+inline int32_t Low32Signed(uint64_t value) { return int32_t(uint32_t(value)); }
+
+}  // namespace Nivra

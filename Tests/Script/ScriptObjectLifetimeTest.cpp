@@ -1,0 +1,119 @@
+// Lifetimes of bound objects: the release hook, pins, keeps, attachments and
+// native destruction. Run under AddressSanitizer these also prove that no
+// object is freed while a script still reaches it.
+#include "ScriptTestClasses.h"
+
+namespace NivraTest {
+namespace {
+
+using namespace Nivra;
+
+Widget* NewBoundWidget(IScriptManager* manager, int ownPeer = 0) {
+  auto* widget = new Widget;
+  manager->BindObject("Widget", widget, ownPeer);
+  return widget;
+}
+
+void Publish(LuaScriptManager* manager, const char* name, ScriptObject* object) {
+  Variable value(nullptr, kVariableObject);
+  value.SetPointer(object);
+  manager->SetField(nullptr, name, value);
+}
+
+TEST_F(ScriptBindingTest, ObjectsTheScriptDropsAreDestroyedByTheCollector) {
+  Run("w = Widget.new() for i = 1, 50 do Widget.new() end");
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 1);
+  Run("w = nil");
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 0);
+}
+
+TEST_F(ScriptBindingTest, AllocationPressureCollectsObjectsWhileScriptsRun) {
+  Run("for i = 1, 20000 do local w = Widget.new() w.other = string.rep('x', 100) end");
+  EXPECT_LT(Widget::sAlive, 20000);
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 0);
+}
+
+TEST_F(ScriptBindingTest, PinnedObjectsLiveUntilHandedOver) {
+  Widget* widget = NewBoundWidget(manager.get());
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 1);  // pinned: no script has it yet
+  Publish(manager.get(), "w", widget);  // handed over
+  Run("w = nil");
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 0);
+}
+
+TEST_F(ScriptBindingTest, KeepCountHoldsTheObjectAndWhatItReaches) {
+  Widget* parent = NewBoundWidget(manager.get());
+  Widget* child = NewBoundWidget(manager.get());
+  manager->AddKeep(parent);
+  manager->AttachChild(parent, child);
+  Publish(manager.get(), "p", parent);
+  Run("p = nil");
+  manager->CollectGarbage();
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 2);
+  manager->PushObject(parent, false);
+  lua_setglobal(L(), "p");
+  EXPECT_EQ(Number("for k, v in pairs(p) do if type(v) == 'table' then return v:add(1, 2) end end return 0"), 3);
+  Run("p = nil");
+  manager->ReleaseKeep(parent);
+  manager->ReleaseKeep(parent);  // never below 0
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 0);
+}
+
+TEST_F(ScriptBindingTest, DetachedChildrenFollowTheirOwnReferences) {
+  Widget* parent = NewBoundWidget(manager.get());
+  Widget* child = NewBoundWidget(manager.get());
+  manager->AttachChild(parent, child);
+  Publish(manager.get(), "p", parent);
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 2);
+  manager->DetachChild(parent, child);
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 1);
+}
+
+TEST_F(ScriptBindingTest, PinsAreReleasedOldestFirst) {
+  Widget* widget = NewBoundWidget(manager.get());
+  Publish(manager.get(), "w", widget);
+  Run("w = nil");
+  manager->PinObject(widget);
+  manager->PinObject(widget);
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 1);
+  manager->UnpinObject(widget);
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 1);
+  manager->UnpinObject(widget);
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 0);
+}
+
+TEST_F(ScriptBindingTest, NativeDestructionLeavesAHarmlessTable) {
+  Widget* widget = NewBoundWidget(manager.get());
+  Publish(manager.get(), "w", widget);
+  delete widget;
+  EXPECT_TRUE(Bool("return select('#', w:add(1, 2)) == 0"));
+  EXPECT_EQ(Widget::sCalls, 0);
+  EXPECT_EQ(manager->GetField(nullptr, "w").Kind(), kVariableMap);  // no longer an object
+  Run("w = nil");
+  manager->CollectGarbage();
+}
+
+TEST_F(ScriptBindingTest, ClosingTheManagerLeavesKeptObjectsToTheirOwners) {
+  Widget* kept = NewBoundWidget(manager.get());
+  manager->AddKeep(kept);
+  Run("w = Widget.new()");
+  manager.reset();
+  EXPECT_EQ(Widget::sAlive, 1);
+  delete kept;  // after the manager: the record is freed without a state
+  EXPECT_EQ(Widget::sAlive, 0);
+}
+
+}  // namespace
+}  // namespace NivraTest
