@@ -1,11 +1,26 @@
 #include "Net/TransferBody.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "Common/Memory.h"
 
 namespace Nivra {
+
+namespace {
+// A large body is written once from start to end; asking for huge pages on it
+// cuts the page faults of filling fresh memory by a factor of 512.
+void PreferHugePages(uint8_t* data, int64_t bytes) {
+  constexpr uintptr_t kHugePage = 2 * 1024 * 1024;
+  if (bytes < int64_t(4 * kHugePage)) return;
+  uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(data) + uintptr_t(bytes)) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+}  // namespace
 
 void TransferBody::Clear() {
   delete[] mData;
@@ -20,6 +35,7 @@ bool TransferBody::Grow(int64_t needed) {
   if (capacity < needed) return false;
   uint8_t* data = new (std::nothrow) uint8_t[size_t(capacity)];
   if (data == nullptr) return false;
+  PreferHugePages(data, capacity);
   if (mSize) std::memcpy(data, mData, size_t(mSize));
   delete[] mData;
   mData = data;

@@ -1,0 +1,100 @@
+#pragma once
+// HashArchive: many named resources in one file (layout in
+// HashArchiveFormat.h). Items are found through a 128-bit key computed from
+// the canonical name; names are stored in the chunks and read back only when
+// needed. Freed chunks go to a free list ordered by offset, merged with their
+// neighbours, reused first-fit, and cut off the file when they reach its end.
+//
+// Crash safety: a record is only ever written after the bytes it points at,
+// and when freeing, records that give up space are written before the record
+// that takes it over, so an interrupted write loses space but never makes two
+// records claim the same bytes. A file left open for writing carries a
+// cleared close mark; the next open then verifies every name against its key.
+#include <cstdint>
+#include <memory>
+
+#include "Common/Array.h"
+#include "Common/Hash.h"
+#include "Storage/HashArchiveFormat.h"
+#include "Storage/PackArchive.h"
+
+namespace Nivra {
+
+class HashArchive : public PackArchive {
+ public:
+  HashArchive(StorageContext& context, Text path);
+  ~HashArchive() override;
+
+  int Create(Text path, int32_t maximumItems);
+  int Open(Text path, int writable, int64_t baseOffset, int64_t size);
+  void Close();
+  // The key of an already canonical name.
+  static Key128 ComputeKey(Text canonicalName);
+
+  int32_t GetType() override { return kHashArchive; }
+  void SetVersion(int32_t version) override;
+  IDataStream* OpenStream(Text name) override;
+  int WriteResource(Text name, const void* data, int32_t length, const Digest& info) override;
+  int DeleteResource(Text name) override;
+  int GetInfo(Text name, int32_t* outLength, Digest* outInfo) override;
+  int HasResource(Text name) override;
+  int32_t Enumerate(ResourceCallback callback, void* context, void* userData) override;
+
+  // Inspection, for the operator tool and the tests.
+  int32_t GetSlotCount() const { return mItems.Length(); }
+  int32_t GetItemCount() const { return mKeys->Count(); }
+  int32_t GetFreeChunkCount() const { return mFreeItems.Length(); }
+  int64_t GetFileLength() const { return mFileLength; }
+  int WasClosedCleanly() const { return mClosedCleanly; }
+  int IsVerifyingNames() const { return mVerifyNames; }
+  void SetVerifyNames(int verify) { mVerifyNames = verify; }
+  int32_t GetKeyBuckets() const { return mKeys->Divisor(); }
+
+ private:
+  struct KeyEntry {
+    String name;  // empty until loaded
+    int32_t slot = -1;
+  };
+  using KeyTable = Hash<Key128, KeyEntry>;
+  // Slots whose records changed in one step, at most four.
+  struct ChangedSlots {
+    int32_t slots[4];
+    int32_t count = 0;
+    void Add(int32_t slot);
+  };
+
+  KeyTable::Entry* FindItem(Text canonical, const Key128& key);
+  // Finds the item and, in verify mode, checks its name first (deleting it
+  // when the name does not match its key).
+  KeyTable::Entry* FindVerified(Text canonical, const Key128& key);
+  int LoadName(KeyTable::Entry* entry);
+  int WriteItem(Text canonical, const Key128& key, const void* data, uint32_t length, const Digest& info,
+                uint32_t magic);
+  int DeleteEntry(KeyTable::Entry* entry);
+
+  void InsertFree(int32_t slot, ChangedSlots& changed);
+  int TruncateTail(ChangedSlots& changed, int64_t* newLength);
+  int32_t Allocate(uint32_t bytes);
+  int32_t FindEmptySlot();
+  // Whether a chunk of bytes can be allocated once the item in slot is deleted.
+  bool FitsAfterDeleting(int32_t slot, uint32_t bytes) const;
+  int WriteRecord(int32_t slot);
+  int WriteChanged(const ChangedSlots& changed);
+  int WriteAt(int64_t position, const void* data, uint32_t bytes);
+  int ReadAt(int64_t position, void* data, uint32_t bytes);
+  int64_t RecordPosition(int32_t slot) const;
+  bool IsWritable() const { return mLoaded && !mReadOnly; }
+
+  Array<HashItem> mItems;
+  Array<int32_t> mFreeItems;  // slots, ordered by chunk offset
+  // Buckets sized from the slot count: with the engine's default of 397 a
+  // full table of 65536 items would walk chains of hundreds of entries.
+  std::unique_ptr<KeyTable> mKeys;
+  int32_t mCursor = 0;
+  int32_t mVerifyNames = 0;
+  int32_t mLoaded = 0;
+  int32_t mClosedCleanly = 1;
+  int64_t mFileLength = 0;
+};
+
+}  // namespace Nivra

@@ -1,0 +1,167 @@
+// Resource manager: loading whole resources, the load stack and its failure
+// log, and copying resources and archives.
+#include <cstring>
+
+#include "Common/Log.h"
+#include "Common/MemoryBuffer.h"
+#include "Common/StringFormatter.h"
+#include "Common/TextReader.h"
+#include "Platform/FileFunctions.h"
+#include "Storage/DataStream.h"
+#include "Storage/DiskArchive.h"
+#include "Storage/ResourceManager.h"
+
+namespace Nivra {
+
+void ResourceManager::PushLoadStack(Text name) {
+  LockGuard guard(mContext.lock);
+  mLoadStack.Push(String(name));
+}
+
+void ResourceManager::PopLoadStack() {
+  LockGuard guard(mContext.lock);
+  if (mLoadStack.Length() > 0) mLoadStack.Pop();
+}
+
+void ResourceManager::ResetFailedLoads() {
+  LockGuard guard(mContext.lock);
+  if (mLoadStack.Length() == 0) mFailedLoads = 0;
+}
+
+int32_t ResourceManager::GetFailedLoads() {
+  LockGuard guard(mContext.lock);
+  return mFailedLoads;
+}
+
+void ResourceManager::LogLoadFailure(Text name, bool countAlways) {
+  LogError(u"[RM] Load resource failed : %ls", name);
+  for (int32_t i = 0; i < mLoadStack.Length(); ++i) {
+    if (i == 0) LogError(u"[RM] Load Stack : [0] %ls", mLoadStack[0].Buffer());
+    else LogError(u"[RM] +----------- [%d] %ls", i, mLoadStack[i].Buffer());
+  }
+  if (countAlways || gLogEnabled) mFailedLoads += mLoadStack.Length();
+}
+
+int ResourceManager::LoadResource(Text name, MemoryBuffer& buffer, int decompress) {
+  LockGuard guard(mContext.lock);
+  IDataStream* stream = OpenStream(name);
+  if (stream == nullptr) {
+    LogLoadFailure(name, false);
+    return 0;
+  }
+  int ok = stream->ReadAll(buffer, decompress);
+  if (!ok) LogError(u"[RM] Mapping resource failed : %ls", name);
+  ReleaseStream(stream);
+  return ok;
+}
+
+int ResourceManager::LoadText(Text name, TextReader& reader, MemoryBuffer& fallbackBuffer, int32_t) {
+  LockGuard guard(mContext.lock);
+  IDataStream* stream = OpenStream(name);
+  if (stream != nullptr) {
+    reader.SetFileName(stream->GetName());
+    reader.ResetEncoding();
+    int ok = stream->ReadAll(reader.Buffer(), 1);
+    if (!ok) LogError(u"[RM] Mapping resource failed : %ls", name);
+    ReleaseStream(stream);
+    return ok;
+  }
+  const int wasEnabled = gLogEnabled;
+  gLogEnabled = 0;
+  int fallback = LoadResource(Format(u"%ls.info", name), fallbackBuffer, 1);
+  gLogEnabled = wasEnabled;
+  if (fallback) return 1;
+  LogLoadFailure(name, true);
+  return 0;
+}
+
+int ResourceManager::CopyResource(Text from, Text to) {
+  LockGuard guard(mContext.lock);
+  if (mArchives.Length() == 0) return CopyFile(from, to);
+  IDataStream* stream = OpenStream(from);
+  if (stream == nullptr) return 0;
+  MemoryBuffer bytes;
+  Digest info = stream->GetInfo();
+  int ok = stream->ReadAll(bytes, 0);
+  ReleaseStream(stream);
+  return ok && WriteResource(to, bytes.Data(), bytes.Size(), info);
+}
+
+int ResourceManager::MoveResource(Text from, Text to) {
+  LockGuard guard(mContext.lock);
+  if (mArchives.Length() == 0) return MoveFile(from, to);
+  IDataStream* stream = OpenStream(from);
+  if (stream == nullptr) return 0;
+  MemoryBuffer bytes;
+  Digest info = stream->GetInfo();
+  int ok = stream->ReadAll(bytes, 0);
+  ReleaseStream(stream);
+  return ok && DeleteResource(from) && WriteResource(to, bytes.Data(), bytes.Size(), info);
+}
+
+int ResourceManager::SameResource(Text a, Text b) {
+  LockGuard guard(mContext.lock);
+  if (mArchives.Length() == 0) return SameFileContent(a, b);
+  MemoryBuffer first, second;
+  if (!LoadResource(a, first, 1) || !LoadResource(b, second, 1)) return 0;
+  return first.Size() == second.Size() &&
+         (first.Size() == 0 || std::memcmp(first.Data(), second.Data(), size_t(first.Size())) == 0);
+}
+
+namespace {
+
+struct Transfer {
+  ResourceManager* manager;
+  IDataArchive* source;
+  IDataArchive* target;
+  bool move;
+  int ok;
+};
+
+void TransferOne(Text name, void* context, void*) {
+  Transfer& t = *static_cast<Transfer*>(context);
+  if (t.source->GetType() == kDiskArchive && t.target->GetType() == kDiskArchive) {
+    String from = static_cast<DiskArchive*>(t.source)->FilePath(name);
+    String to = static_cast<DiskArchive*>(t.target)->FilePath(name);
+    if (!(t.move ? MoveFile(from, to) : CopyFile(from, to))) t.ok = 0;
+    return;
+  }
+  IDataStream* stream = t.source->OpenStream(name);
+  if (stream == nullptr) {
+    t.ok = 0;
+    return;
+  }
+  MemoryBuffer bytes;
+  int ok = 1;
+  const uint8_t* data = stream->GetBuffer();
+  int32_t length = stream->GetSize();
+  if (data == nullptr) {
+    ok = stream->ReadAll(bytes, t.source->GetType() == kChunkArchive);
+    data = bytes.Data();
+    length = bytes.Size();
+  }
+  ok = ok && t.target->WriteResource(name, data, length, stream->GetInfo());
+  t.manager->ReleaseStream(stream);
+  if (ok && t.move) t.source->DeleteResource(name);
+  if (!ok) t.ok = 0;
+}
+
+}  // namespace
+
+int ResourceManager::TransferArchive(IDataArchive* source, IDataArchive* target, bool move) {
+  LockGuard guard(mContext.lock);
+  if (source == nullptr || target == nullptr) return 0;
+  Transfer transfer{this, source, target, move, 1};
+  source->Enumerate(TransferOne, &transfer, nullptr);
+  return transfer.ok;
+}
+
+int ResourceManager::CopyArchive(IDataArchive* source, IDataArchive* target) {
+  return TransferArchive(source, target, false);
+}
+
+int ResourceManager::MoveArchive(IDataArchive* source, IDataArchive* target) {
+  return TransferArchive(source, target, true);
+}
+
+}  // namespace Nivra

@@ -1,0 +1,266 @@
+// nivra-tool archive: create, add, list, extract, extract-all, delete, info
+// and merge of hash archives (see docs/hash-archive.md).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Common/Digest.h"
+#include "Common/EngineCore.h"
+#include "Common/Log.h"
+#include "Common/MemoryBuffer.h"
+#include "NivraTool/ToolCommand.h"
+#include "Platform/File.h"
+#include "Platform/FileFunctions.h"
+#include "Storage/DataStream.h"
+#include "Storage/ExtractionPaths.h"
+#include "Storage/HashArchive.h"
+#include "Storage/ResourceManager.h"
+
+namespace NivraTool {
+
+namespace {
+
+using namespace Nivra;
+
+// Trace lines are dropped; error lines ("[RM] Magic error: ...") go to stderr.
+int DropSink(Text, void*, int) { return 1; }
+int StderrSink(Text text, void*, int newline) {
+  std::string line = Utf8FromText(text);
+  if (newline) line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return 1;
+}
+
+// One resource manager for the command, destroyed (closing its archives) at the end.
+class Session {
+ public:
+  Session() {
+    gLogTimestamps = 0;
+    gEngineCore->messageSink = DropSink;
+    gEngineCore->errorSink = StderrSink;
+    mManager = GetResourceManager();
+  }
+  ~Session() { delete mManager; }
+  ResourceManager& Manager() { return *mManager; }
+
+  HashArchive* Open(const std::string& file, int writable) {
+    return static_cast<HashArchive*>(mManager->OpenHashArchive(u"", TextFromUtf8(file), writable, 0, 0));
+  }
+
+ private:
+  ResourceManager* mManager;
+};
+
+// Splits off "--max N" / "--password P" options; the rest stay positional.
+struct Options {
+  Arguments positional;
+  std::string password;
+  std::string max;
+  bool bad = false;
+};
+
+Options ParseOptions(const Arguments& args, bool allowPassword, bool allowMax) {
+  Options options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--password" && allowPassword) || (args[i] == "--max" && allowMax)) {
+      if (i + 1 >= args.size()) {
+        options.bad = true;
+        break;
+      }
+      std::string& value = args[i] == "--password" ? options.password : options.max;
+      value = args[++i];
+    } else {
+      options.positional.push_back(args[i]);
+    }
+  }
+  return options;
+}
+
+int Create(const Options& o) {
+  int32_t count = 1024;
+  if (!o.max.empty()) {
+    char* end = nullptr;
+    long value = std::strtol(o.max.c_str(), &end, 10);
+    if (*end != 0) return Fail("--max needs a number, not \"" + o.max + "\"");
+    count = value < 0 ? 0 : value > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(value);
+  }
+  Session session;
+  IDataArchive* archive = session.Manager().CreateHashArchive(u"", TextFromUtf8(o.positional[1]), count);
+  if (archive == nullptr) return Fail("cannot create archive " + o.positional[1]);
+  return 0;
+}
+
+int Add(const Options& o) {
+  const std::string& source = o.positional[3];
+  File input;
+  MemoryBuffer data;
+  if (!input.OpenRead(TextFromUtf8(source)) || !input.ReadAll(data)) return Fail("cannot read " + source);
+  Session session;
+  session.Manager().SetPassword(TextFromUtf8(o.password));
+  HashArchive* archive = session.Open(o.positional[1], 1);
+  if (archive == nullptr) return Fail("cannot open archive " + o.positional[1] + " for writing");
+  Digest info = DigestStart(data.Data(), size_t(data.Size()));
+  if (!archive->WriteResource(TextFromUtf8(o.positional[2]), data.Data(), data.Size(), info))
+    return Fail("cannot write " + o.positional[2] + " into " + o.positional[1] + " (archive full or write failed)");
+  return 0;
+}
+
+void PrintName(Text name, void*, void*) { std::printf("%s\n", Utf8FromText(name).c_str()); }
+
+int List(const Options& o) {
+  Session session;
+  HashArchive* archive = session.Open(o.positional[1], 0);
+  if (archive == nullptr) return Fail("cannot open archive " + o.positional[1]);
+  archive->Enumerate(PrintName, nullptr, nullptr);
+  return 0;
+}
+
+// Reads one resource as stored (unscrambled under the password).
+bool ReadResource(Session& session, HashArchive& archive, Text name, MemoryBuffer& bytes) {
+  IDataStream* stream = archive.OpenStream(name);
+  if (stream == nullptr) return false;
+  bool ok = stream->ReadAll(bytes, 0);
+  session.Manager().ReleaseStream(stream);
+  return ok;
+}
+
+int Extract(const Options& o) {
+  Session session;
+  session.Manager().SetPassword(TextFromUtf8(o.password));
+  HashArchive* archive = session.Open(o.positional[1], 0);
+  if (archive == nullptr) return Fail("cannot open archive " + o.positional[1]);
+  MemoryBuffer bytes;
+  if (!ReadResource(session, *archive, TextFromUtf8(o.positional[2]), bytes))
+    return Fail("no resource " + o.positional[2] + " in " + o.positional[1]);
+  if (!SaveFile(TextFromUtf8(o.positional[3]), bytes.Data(), uint32_t(bytes.Size())))
+    return Fail("cannot write " + o.positional[3]);
+  return 0;
+}
+
+struct ExtractAllState {
+  Session* session;
+  HashArchive* archive;
+  String directory;
+  int failures = 0;
+};
+
+void ExtractOne(Text name, void* context, void*) {
+  ExtractAllState& state = *static_cast<ExtractAllState*>(context);
+  const std::string shown = Utf8FromText(name);
+  String target = ExtractionPath(state.directory, name);
+  if (target.IsEmpty()) {
+    Fail("refusing to extract \"" + shown + "\": the name leads outside the target folder");
+    ++state.failures;
+    return;
+  }
+  MemoryBuffer bytes;
+  if (!ReadResource(*state.session, *state.archive, name, bytes)) {
+    Fail("cannot read resource " + shown);
+    ++state.failures;
+  } else if (!SaveFile(target, bytes.Data(), uint32_t(bytes.Size()))) {
+    Fail("cannot write " + Utf8FromText(target));
+    ++state.failures;
+  }
+}
+
+int ExtractAll(const Options& o) {
+  Session session;
+  session.Manager().SetPassword(TextFromUtf8(o.password));
+  HashArchive* archive = session.Open(o.positional[1], 0);
+  if (archive == nullptr) return Fail("cannot open archive " + o.positional[1]);
+  ExtractAllState state{&session, archive, TextFromUtf8(o.positional[2])};
+  archive->Enumerate(ExtractOne, &state, nullptr);
+  return state.failures == 0 ? 0 : 1;
+}
+
+int Delete(const Options& o) {
+  Session session;
+  HashArchive* archive = session.Open(o.positional[1], 1);
+  if (archive == nullptr) return Fail("cannot open archive " + o.positional[1] + " for writing");
+  if (!archive->DeleteResource(TextFromUtf8(o.positional[2])))
+    return Fail("no resource " + o.positional[2] + " in " + o.positional[1]);
+  return 0;
+}
+
+int Info(const Options& o) {
+  Session session;
+  HashArchive* archive = session.Open(o.positional[1], 0);
+  if (archive == nullptr) return Fail("cannot open archive " + o.positional[1]);
+  std::printf("version: %d\n", archive->GetVersion());
+  std::printf("slots: %d\n", archive->GetSlotCount());
+  std::printf("items: %d\n", archive->GetItemCount());
+  std::printf("free chunks: %d\n", archive->GetFreeChunkCount());
+  std::printf("file size: %lld\n", static_cast<long long>(archive->GetFileLength()));
+  std::printf("closed cleanly: %s\n", archive->WasClosedCleanly() ? "yes" : "no");
+  return 0;
+}
+
+// The merge of a preload pack: every resource of the pack, decompressed, with
+// its info, written into the installed archive.
+struct MergeState {
+  ResourceManager* manager;
+  IDataArchive* pack;
+  IDataArchive* installed;
+  int failures = 0;
+};
+
+void MergeOne(Text name, void* context, void*) {
+  MergeState& state = *static_cast<MergeState*>(context);
+  IDataStream* stream = state.pack->OpenStream(name);
+  if (stream == nullptr) return;
+  MemoryBuffer bytes;
+  if (!stream->ReadAll(bytes, 1) ||
+      !state.installed->WriteResource(name, bytes.Data(), bytes.Size(), stream->GetInfo())) {
+    Fail("cannot merge resource " + Utf8FromText(name));
+    ++state.failures;
+  }
+  state.manager->ReleaseStream(stream);
+}
+
+int Merge(const Options& o) {
+  Session session;
+  ResourceManager& manager = session.Manager();
+  IDataArchive* pack = manager.OpenHashArchive(u"", TextFromUtf8(o.positional[1]), 0, 0, 0);
+  if (pack == nullptr) return Fail("cannot open pack archive " + o.positional[1]);
+  IDataArchive* installed = manager.OpenHashArchive(u"", TextFromUtf8(o.positional[2]), 1, 0, 0);
+  if (installed == nullptr) return Fail("cannot open installed archive " + o.positional[2] + " for writing");
+  MergeState state{&manager, pack, installed};
+  pack->Enumerate(MergeOne, &state, nullptr);
+  manager.CloseArchive(pack);
+  manager.CloseArchive(installed);
+  return state.failures == 0 ? 0 : 1;
+}
+
+int Run(const Arguments& args) {
+  const std::string action = args.empty() ? std::string() : args[0];
+  const bool password = action == "add" || action == "extract" || action == "extract-all";
+  Options o = ParseOptions(args, password, action == "create");
+  const size_t n = o.positional.size();
+  if (o.bad) return UsageError("archive");
+  if (action == "create" && n == 2) return Create(o);
+  if (action == "add" && n == 4) return Add(o);
+  if (action == "list" && n == 2) return List(o);
+  if (action == "extract" && n == 4) return Extract(o);
+  if (action == "extract-all" && n == 3) return ExtractAll(o);
+  if (action == "delete" && n == 3) return Delete(o);
+  if (action == "info" && n == 2) return Info(o);
+  if (action == "merge" && n == 3) return Merge(o);
+  return UsageError("archive");
+}
+
+ToolCommandRegistrar registrar({
+    "archive",
+    "  archive create FILE [--max N]            new hash archive with N slots (default 1024, 64..65536)\n"
+    "  archive add FILE NAME SRC [--password P] store SRC as NAME (replacing it)\n"
+    "  archive list FILE                        the names, one a line, in the archive's order\n"
+    "  archive extract FILE NAME OUT [--password P]\n"
+    "  archive extract-all FILE DIR [--password P]\n"
+    "  archive delete FILE NAME\n"
+    "  archive info FILE                        version, slots, items, free chunks, size, clean close\n"
+    "  archive merge PACK INSTALLED             write every resource of PACK into INSTALLED",
+    Run,
+});
+
+}  // namespace
+
+}  // namespace NivraTool

@@ -1,0 +1,138 @@
+// nivra-tool manifest: build a resource manifest from a folder, show one (text
+// or packed "FOC1" form) and check a folder against one ("verify game files").
+#include <cstdio>
+#include <string>
+
+#include "Common/Digest.h"
+#include "Common/EngineCore.h"
+#include "Common/Hash.h"
+#include "Common/StringFormatter.h"
+#include "Common/Log.h"
+#include "Common/TextReader.h"
+#include "NivraTool/ToolCommand.h"
+#include "Platform/Directories.h"
+#include "Platform/Enumerate.h"
+#include "Platform/FileDigest.h"
+#include "Platform/FileFunctions.h"
+#include "Storage/ExtractionPaths.h"
+#include "Storage/ResourceManifest.h"
+
+namespace NivraTool {
+
+namespace {
+
+using namespace Nivra;
+
+int DropSink(Text, void*, int) { return 1; }
+
+void QuietLogs() {
+  gEngineCore->messageSink = DropSink;
+  gEngineCore->errorSink = DropSink;
+}
+
+struct BuildState {
+  ResourceManifest* manifest;
+  String directory;
+};
+
+void AddFile(Text name, void* context, void*) {
+  BuildState& state = *static_cast<BuildState*>(context);
+  String path = ExtractionPath(state.directory, name);
+  if (path.IsEmpty()) return;
+  state.manifest->SetEntry(name, int32_t(GetFileSize(path)), -1, DigestFile(path), u"");
+}
+
+int Build(const Arguments& args) {
+  QuietLogs();
+  const String directory = TextFromUtf8(args[1]);
+  if (!IsDirectory(directory)) return Fail("no folder " + args[1]);
+  ResourceManifest manifest;
+  BuildState state{&manifest, directory};
+  EnumerateFiles(nullptr, &state, directory, 1, AddFile);
+  if (!manifest.SaveText(TextFromUtf8(args[2]))) return Fail("cannot write " + args[2]);
+  return 0;
+}
+
+bool Load(ResourceManifest& manifest, const std::string& file) {
+  TextReader reader;
+  return LoadTextFile(reader, TextFromUtf8(file)) && manifest.LoadText(reader);
+}
+
+void ShowEntry(Text name, int32_t size, int32_t offset, const Digest& digest, Text group, void*, void*) {
+  std::printf("%s  %10d  %10d  %s  %s\n", Utf8FromText(FormatDigest(digest)).c_str(),
+              size, offset, Utf8FromText(name).c_str(), Utf8FromText(group).c_str());
+}
+
+int Show(const Arguments& args) {
+  QuietLogs();
+  ResourceManifest manifest;
+  if (!Load(manifest, args[1])) return Fail("cannot read a manifest from " + args[1]);
+  std::printf("name: %s\nversion: %s\nentries: %d\npack size: %d\n", Utf8FromText(manifest.GetName()).c_str(),
+              Utf8FromText(manifest.GetVersion()).c_str(), manifest.GetEntryCount(), manifest.GetPackSize());
+  std::printf("%-32s  %10s  %10s  %s  %s\n", "digest", "size", "offset", "name", "group");
+  manifest.EnumerateEntries(ShowEntry, nullptr, nullptr);
+  return 0;
+}
+
+struct CheckState {
+  String directory;
+  // Manifest names are canonical (lower case); file names here keep their
+  // case, so each canonical name maps to the file's real relative name.
+  Hash<String, String> files;
+  int problems = 0;
+};
+
+void RecordFile(Text name, void* context, void*) {
+  char16_t canonical[1024];
+  static_cast<CheckState*>(context)->files.Insert(String(CanonicalName(canonical, name, 1024)), String(name));
+}
+
+void CheckEntry(Text name, int32_t size, int32_t, const Digest& digest, Text, void* context, void*) {
+  CheckState& state = *static_cast<CheckState*>(context);
+  const std::string shown = Utf8FromText(name);
+  const String* real = state.files.FindValue(String(name));
+  String path = ExtractionPath(state.directory, real ? real->Buffer() : name);
+  const char* problem = nullptr;
+  if (path.IsEmpty()) problem = "refused (leads outside the folder)";
+  else if (!IsFile(path)) problem = "missing";
+  else if (size >= 0 && GetFileSize(path) != size) problem = "size differs";
+  else if (DigestFile(path) != digest) problem = "digest differs";
+  if (problem == nullptr) return;
+  std::printf("%s: %s\n", problem, shown.c_str());
+  ++state.problems;
+}
+
+int Check(const Arguments& args) {
+  QuietLogs();
+  ResourceManifest manifest;
+  if (!Load(manifest, args[2])) return Fail("cannot read a manifest from " + args[2]);
+  CheckState state;
+  state.directory = TextFromUtf8(args[1]);
+  if (!IsDirectory(state.directory)) return Fail("no folder " + args[1]);
+  EnumerateFiles(nullptr, &state, state.directory, 1, RecordFile);
+  manifest.EnumerateEntries(CheckEntry, &state, nullptr);
+  if (state.problems > 0) return Fail(std::to_string(state.problems) + " of " +
+                                      std::to_string(manifest.GetEntryCount()) + " files do not match");
+  std::printf("all %d files match\n", manifest.GetEntryCount());
+  return 0;
+}
+
+int Run(const Arguments& args) {
+  const std::string action = args.empty() ? std::string() : args[0];
+  if (action == "build" && args.size() == 3) return Build(args);
+  if (action == "show" && args.size() == 2) return Show(args);
+  if (action == "check" && args.size() == 3) return Check(args);
+  return UsageError("manifest");
+}
+
+ToolCommandRegistrar registrar({
+    "manifest",
+    "  manifest build DIR OUT                   manifest (text form) of every file below DIR\n"
+    "  manifest show FILE                       the entries of a text or packed (FOC1) manifest\n"
+    "  manifest check DIR FILE                  list missing and differing files; exit 0 when all match",
+    Run,
+});
+
+}  // namespace
+
+}  // namespace NivraTool
