@@ -20,7 +20,7 @@ constexpr int32_t kRetryDelayMs = 1000;
 constexpr int kAbortTransfer = 42;   // any non-zero progress result makes libcurl abort
 // Receive buffer of an attempt: large enough that big downloads run at the speed of
 // the connection rather than of the per-callback overhead.
-constexpr long kReceiveBufferBytes = 512 * 1024;
+constexpr long kReceiveBufferBytes = 64 * 1024;
 
 bool IsHttpError(long code) { return code >= 400 && code <= 599; }
 bool IsFollowedRedirectCode(long code) { return code == 301 || code == 302 || code == 303; }

@@ -10,44 +10,59 @@ const char kPeerKey = 0;
 const char kTagMetatableKey = 0;
 const char kGettersKey = 0;
 const char kSettersKey = 0;
+const char kPeerDispatchersKey = 0;
 
 // (rawget, rawset, peer key) -> function (metatable, getters, setters) ->
-// __index, __newindex of that class metatable.
+// __index, __newindex of that class metatable, and the two dispatchers that
+// replace them once objects of the class have peers of their own.
+//
+// Until an object of the class is bound with a peer of its own, every object's
+// peer is the class metatable, so the first pair reads the metatable directly
+// instead of asking each object for its peer: a raw read through the rawget
+// function costs more than the rest of a method lookup. The metatable and the
+// getter and setter tables have no metatable of their own, so indexing them is
+// raw.
 const char kDispatcherFactory[] = R"lua(
 local rawget, rawset, PEER = ...
 return function(mt, getters, setters)
-  local function index(object, key)
-    local peer = rawget(object, PEER)
-    local value
-    if peer == nil then
-      value = rawget(mt, key)
-      if value ~= nil then return value end
-    else
-      value = rawget(peer, key)
-      if value ~= nil then return value end
-      local second = rawget(peer, PEER)
-      if second ~= nil then
-        value = rawget(second, key)
-        if value ~= nil then return value end
-      end
-    end
+  local function getProperty(object, key)
     local getter = getters[key]
     if getter ~= nil then return (getter(object)) end
     getter = getters[getters]
     if getter ~= nil then return (getter(object, key)) end
   end
-  local function newindex(object, key, value)
+  local function setProperty(object, key, value)
     local setter = setters[key]
-    if setter ~= nil then
-      if setter(object, value) ~= nil then return end
-    else
-      setter = setters[setters]
-      if setter ~= nil and setter(object, key, value) ~= nil then return end
+    if setter ~= nil then return setter(object, value) ~= nil end
+    setter = setters[setters]
+    return setter ~= nil and setter(object, key, value) ~= nil
+  end
+  local function index(object, key)
+    local value = mt[key]
+    if value ~= nil then return value end
+    return getProperty(object, key)
+  end
+  local function newindex(object, key, value)
+    if not setProperty(object, key, value) then rawset(object, key, value) end
+  end
+  local function indexWithPeers(object, key)
+    local peer = rawget(object, PEER)
+    if peer == nil then return index(object, key) end
+    local value = rawget(peer, key)
+    if value ~= nil then return value end
+    local second = rawget(peer, PEER)
+    if second ~= nil then
+      value = rawget(second, key)
+      if value ~= nil then return value end
     end
+    return getProperty(object, key)
+  end
+  local function newindexWithPeers(object, key, value)
+    if setProperty(object, key, value) then return end
     local peer = rawget(object, PEER)
     if peer ~= nil then rawset(peer, key, value) else rawset(object, key, value) end
   end
-  return index, newindex
+  return index, newindex, indexWithPeers, newindexWithPeers
 end
 )lua";
 
@@ -93,6 +108,7 @@ void PushPeerKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kPeerKey)); }
 void PushTagMetatableKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kTagMetatableKey)); }
 void PushGettersKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kGettersKey)); }
 void PushSettersKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kSettersKey)); }
+void PushPeerDispatchersKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kPeerDispatchersKey)); }
 
 int PushDispatcherFactory(lua_State* L) {
   if (luaL_loadbuffer(L, kDispatcherFactory, sizeof(kDispatcherFactory) - 1, "=[binding]") != 0) return 0;
@@ -119,6 +135,22 @@ BindingTag* ReadBindingTag(lua_State* L, int index) {
   }
   lua_pop(L, 1);
   return tag;
+}
+
+void UseOwnPeers(lua_State* L, int metatable) {
+  if (metatable < 0 && metatable > LUA_REGISTRYINDEX) metatable = lua_gettop(L) + 1 + metatable;
+  PushPeerDispatchersKey(L);
+  lua_rawget(L, metatable);
+  if (lua_istable(L, -1)) {
+    lua_rawgeti(L, -1, 1);
+    lua_setfield(L, metatable, "__index");  // raw: the metatable has no metatable of its own
+    lua_rawgeti(L, -1, 2);
+    lua_setfield(L, metatable, "__newindex");
+    PushPeerDispatchersKey(L);
+    lua_pushnil(L);
+    lua_rawset(L, metatable);  // switched once
+  }
+  lua_pop(L, 1);
 }
 
 int PushPeer(lua_State* L, int index) {

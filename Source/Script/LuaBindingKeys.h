@@ -29,9 +29,13 @@ void PushTagMetatableKey(lua_State* state);
 // Keys of the getter and setter tables in a class metatable.
 void PushGettersKey(lua_State* state);
 void PushSettersKey(lua_State* state);
+// Key of the dispatchers with per-object peers in a class metatable (a table
+// {__index, __newindex}), present until UseOwnPeers installs them.
+void PushPeerDispatchersKey(lua_State* state);
 
 // Compiles the dispatcher factory and pushes it: a function (metatable,
-// getters, setters) -> __index, __newindex.
+// getters, setters) -> __index, __newindex, and the same pair for objects
+// with their own peers.
 int PushDispatcherFactory(lua_State* state);
 
 // The tag of the table at index when it is a bound object's table, else null.
@@ -40,6 +44,11 @@ inline ScriptObject* TaggedObject(lua_State* state, int index) {
   BindingTag* tag = ReadBindingTag(state, index);
   return tag ? tag->object : nullptr;
 }
+
+// Switches the dispatchers of the class metatable at index to the lookup
+// through per-object peers; done when the first object of the class is bound
+// with a peer of its own.
+void UseOwnPeers(lua_State* state, int metatable);
 
 // Pushes the peer of the table at index (its private peer, else its
 // metatable); returns 0 and pushes nothing when there is none.

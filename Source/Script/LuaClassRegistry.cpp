@@ -56,7 +56,14 @@ void LuaScriptManager::BeginClass(const char* name, Trampoline constructor) {
   lua_rawget(L, metatable);
   PushSettersKey(L);
   lua_rawget(L, metatable);
-  lua_call(L, 3, 2);  // the factory raises nothing
+  lua_call(L, 3, 4);  // the factory raises nothing
+  lua_createtable(L, 2, 0);  // the dispatchers for objects with their own peer
+  lua_insert(L, -3);
+  lua_rawseti(L, -3, 2);
+  lua_rawseti(L, -2, 1);
+  PushPeerDispatchersKey(L);
+  lua_insert(L, -2);
+  lua_rawset(L, metatable);
   lua_setfield(L, metatable, "__newindex");
   lua_setfield(L, metatable, "__index");
   lua_pushcfunction(L, TextDispatcher);

@@ -16,6 +16,15 @@ ScriptObject* LuaScriptManager::GetThis(int32_t index) {
   return object;
 }
 
+ScriptObject* LuaScriptManager::ReadReceiver(lua_State* state) {
+  ScriptObject* object = TaggedObject(state, 1);
+  if (object != nullptr) {
+    mReceiverTable = lua_topointer(state, 1);
+    mReceiverObject = object;
+  }
+  return object;
+}
+
 NativeFunction LuaScriptManager::BeginNativeCall(NativeFunction function) {
   mCallFrames.Push(nullptr);
   if (function != nullptr) return function;
@@ -37,8 +46,8 @@ int32_t LuaScriptManager::GetArgCount() {
 
 namespace {
 template <typename T>
-T RoundedArg(lua_State* L, int slot) {
-  return slot ? T(RoundToInt64(lua_tonumber(L, slot))) : T(0);
+T NumberArg(lua_State* L, int slot) {
+  return slot ? NumberArgument<T>(lua_tonumber(L, slot)) : T(0);
 }
 }  // namespace
 
@@ -46,33 +55,17 @@ bool LuaScriptManager::GetArgBool(int32_t index) {
   int slot = ArgumentSlot(index);
   return slot && lua_toboolean(mLuaState, slot);
 }
-char16_t LuaScriptManager::GetArgChar(int32_t index) { return RoundedArg<char16_t>(mLuaState, ArgumentSlot(index)); }
-int8_t LuaScriptManager::GetArgInt8(int32_t index) { return RoundedArg<int8_t>(mLuaState, ArgumentSlot(index)); }
-int16_t LuaScriptManager::GetArgInt16(int32_t index) { return RoundedArg<int16_t>(mLuaState, ArgumentSlot(index)); }
-int32_t LuaScriptManager::GetArgInt32(int32_t index) { return RoundedArg<int32_t>(mLuaState, ArgumentSlot(index)); }
-uint8_t LuaScriptManager::GetArgUInt8(int32_t index) { return RoundedArg<uint8_t>(mLuaState, ArgumentSlot(index)); }
-uint16_t LuaScriptManager::GetArgUInt16(int32_t index) { return RoundedArg<uint16_t>(mLuaState, ArgumentSlot(index)); }
-
-int64_t LuaScriptManager::GetArgInt64(int32_t index) {
-  int slot = ArgumentSlot(index);
-  return slot ? TruncateToInt64(lua_tonumber(mLuaState, slot)) : 0;
-}
-uint32_t LuaScriptManager::GetArgUInt32(int32_t index) {
-  int slot = ArgumentSlot(index);
-  return slot ? uint32_t(TruncateToInt64(lua_tonumber(mLuaState, slot))) : 0;
-}
-uint64_t LuaScriptManager::GetArgUInt64(int32_t index) {
-  int slot = ArgumentSlot(index);
-  return slot ? TruncateToUInt64(lua_tonumber(mLuaState, slot)) : 0;
-}
-float LuaScriptManager::GetArgFloat(int32_t index) {
-  int slot = ArgumentSlot(index);
-  return slot ? float(lua_tonumber(mLuaState, slot)) : 0.0f;
-}
-double LuaScriptManager::GetArgDouble(int32_t index) {
-  int slot = ArgumentSlot(index);
-  return slot ? lua_tonumber(mLuaState, slot) : 0.0;
-}
+char16_t LuaScriptManager::GetArgChar(int32_t index) { return NumberArg<char16_t>(mLuaState, ArgumentSlot(index)); }
+int8_t LuaScriptManager::GetArgInt8(int32_t index) { return NumberArg<int8_t>(mLuaState, ArgumentSlot(index)); }
+int16_t LuaScriptManager::GetArgInt16(int32_t index) { return NumberArg<int16_t>(mLuaState, ArgumentSlot(index)); }
+int32_t LuaScriptManager::GetArgInt32(int32_t index) { return NumberArg<int32_t>(mLuaState, ArgumentSlot(index)); }
+int64_t LuaScriptManager::GetArgInt64(int32_t index) { return NumberArg<int64_t>(mLuaState, ArgumentSlot(index)); }
+uint8_t LuaScriptManager::GetArgUInt8(int32_t index) { return NumberArg<uint8_t>(mLuaState, ArgumentSlot(index)); }
+uint16_t LuaScriptManager::GetArgUInt16(int32_t index) { return NumberArg<uint16_t>(mLuaState, ArgumentSlot(index)); }
+uint32_t LuaScriptManager::GetArgUInt32(int32_t index) { return NumberArg<uint32_t>(mLuaState, ArgumentSlot(index)); }
+uint64_t LuaScriptManager::GetArgUInt64(int32_t index) { return NumberArg<uint64_t>(mLuaState, ArgumentSlot(index)); }
+float LuaScriptManager::GetArgFloat(int32_t index) { return NumberArg<float>(mLuaState, ArgumentSlot(index)); }
+double LuaScriptManager::GetArgDouble(int32_t index) { return NumberArg<double>(mLuaState, ArgumentSlot(index)); }
 
 char16_t* LuaScriptManager::TakePooledBuffer() {
   if (mStringPool.IsEmpty()) return new char16_t[kScriptTextBufferLength];
@@ -117,7 +110,7 @@ void LuaScriptManager::ReleaseFrameStrings(int32_t depth) {
 
 // The first step of every result writer. Returns false when no frame is open.
 // A pending error is raised here and the writer does not return.
-bool LuaScriptManager::EndFrame() {
+bool LuaScriptManager::EndFrameSlow() {
   int32_t depth = mCallFrames.Length();
   ReleaseFrameStrings(depth);
   if (depth == 0) return false;

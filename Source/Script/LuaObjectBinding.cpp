@@ -52,6 +52,7 @@ ScriptObject* LuaScriptManager::BindObject(const char* className, ScriptObject* 
   if (NIVRA_CHECK(lua_type(mLuaState, -1) == LUA_TTABLE, "lua_type( mLuaState, -1 ) == LUA_TTABLE")) {
     int metatable = lua_gettop(L);
     if (ownPeer) {
+      UseOwnPeers(L, metatable);
       lua_newtable(L);  // the per-object peer, whose own peer is the class metatable
       PushPeerKey(L);
       lua_pushvalue(L, metatable);
@@ -77,6 +78,7 @@ ScriptObject* LuaScriptManager::BindObject(const char* className, ScriptObject* 
 void LuaScriptManager::UnbindObject(ScriptObject* object) {
   if (object == nullptr || object->Binding() == nullptr) return;
   ScriptBinding* binding = object->Binding();
+  ForgetReceiver();
   if (binding->tag != nullptr) binding->tag->object = nullptr;  // the table no longer leads here
   if (!mClosing && binding->state != nullptr) {
     for (const ScriptState& state : mStates) {
@@ -189,6 +191,7 @@ void LuaScriptManager::ReleaseKeep(ScriptObject* object) {
 }
 
 void LuaScriptManager::ReleaseObject(lua_State* L, BindingTag* tag, int tagIndex) {
+  ForgetReceiver();  // the table may go away now, or carries a fresh tag
   ScriptObject* object = tag->object;
   ScriptBinding* binding = object->Binding();
   if (binding == nullptr || binding->tag != tag) {

@@ -14,9 +14,8 @@
 #include "Common/Stack.h"
 #include "Common/String.h"
 #include "Script/IScriptManager.h"
+#include "Script/LuaHeaders.h"
 #include "Script/ScriptObject.h"
-
-struct lua_Debug;
 
 namespace Nivra {
 
@@ -175,6 +174,21 @@ class LuaScriptManager final : public IScriptManager {
     if (mCallFrames.Length() > 0) mCallFrames.Top() = nullptr;
   }
 
+  // The trampolines' fast path: BeginNativeCall(nullptr) and GetThis(0)
+  // without the calls into this class's own translation unit.
+  NativeFunction OpenNativeFrame(lua_State* state) {
+    mCallFrames.Push(nullptr);
+    return reinterpret_cast<NativeFunction>(lua_touserdata(state, lua_upvalueindex(1)));
+  }
+  ScriptObject* TakeReceiver(lua_State* state) {
+    ScriptObject* object = lua_type(state, 1) == LUA_TTABLE && lua_topointer(state, 1) == mReceiverTable
+                               ? mReceiverObject
+                               : ReadReceiver(state);
+    mCallFrames.Top() = object;
+    return object;
+  }
+  bool ProfilingOn() const { return mProfiling != 0; }
+
   // Used by the binding's own script functions and by tests.
   int32_t StateCount() const { return mStates.Length(); }
   int32_t FrameDepth() const { return mCallFrames.Length(); }
@@ -210,7 +224,25 @@ class LuaScriptManager final : public IScriptManager {
   void HandOver(ScriptObject* object);
   void SetMapEntry(int32_t mapRef, ScriptObject* object, int valueIndex);
   int ArgumentSlot(int32_t index);
-  bool EndFrame();
+  // The binding of the receiver table at index 1, read from its tag and
+  // remembered for the next call with the same table.
+  ScriptObject* ReadReceiver(lua_State* state);
+  // Drops the remembered receiver; done whenever a binding ends or a tag is
+  // released, before the table's memory can be reused.
+  void ForgetReceiver() {
+    mReceiverTable = nullptr;
+    mReceiverObject = nullptr;
+  }
+  // Ends the open frame; the usual case (no argument strings, no pending
+  // error) stays inline.
+  bool EndFrame() {
+    int32_t depth = mCallFrames.Length();
+    if (depth == 0 || !mPendingError.IsEmpty() || (mTempStrings.Length() > 0 && mTempStrings.Last().depth >= depth))
+      return EndFrameSlow();
+    mCallFrames.Pop();
+    return true;
+  }
+  bool EndFrameSlow();
   void ReleaseFrameStrings(int32_t depth);
   char16_t* TakePooledBuffer();
   void ClearProfStackTo(bool hasMarker);
@@ -242,6 +274,9 @@ class LuaScriptManager final : public IScriptManager {
   String mLastError;
   String mPendingError;
   int32_t mResultLeft = 0;
+  // The last receiver table a method call found bound, and its object.
+  const void* mReceiverTable = nullptr;
+  ScriptObject* mReceiverObject = nullptr;
 
   // This platform's additions.
   int32_t mKeepMapRef = 0;

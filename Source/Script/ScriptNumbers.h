@@ -4,6 +4,7 @@
 // truncations go toward zero. NaN gives 0 and out-of-range numbers saturate.
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace Nivra {
 
@@ -29,6 +30,25 @@ inline int64_t TruncateToInt64(double value) { return SaturateToInt64(value); }
 inline uint64_t TruncateToUInt64(double value) {
   if (value >= 9223372036854775808.0 && value < 18446744073709551616.0) return uint64_t(value);
   return uint64_t(SaturateToInt64(value));
+}
+
+// A number argument as a native integer or floating-point type: 8-, 16- and
+// 32-bit integers round to nearest and keep the low bits, unsigned 32-bit
+// truncates through a 64-bit integer (values above 2^31 arrive intact), the
+// 64-bit types truncate, float and double take the number.
+template <typename T>
+T NumberArgument(double value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return T(value);
+  } else if constexpr (std::is_same_v<T, int64_t>) {
+    return TruncateToInt64(value);
+  } else if constexpr (std::is_same_v<T, uint64_t>) {
+    return TruncateToUInt64(value);
+  } else if constexpr (std::is_same_v<T, uint32_t>) {
+    return uint32_t(TruncateToInt64(value));
+  } else {
+    return T(RoundToInt64(value));
+  }
 }
 
 // The low 32 bits of a value read as signed: what scripts see of 32- and

@@ -20,40 +20,44 @@
 
 #include "Common/Variable.h"
 #include "Script/LuaScriptManager.h"
+#include "Script/ScriptNumbers.h"
 
 namespace Nivra {
 
+// Readers get the argument's index (from 0, after the receiver) and its slot
+// on the script stack. Booleans and numbers are read straight from the slot: a
+// slot above the arguments given reads as nil, which gives the kind's default
+// (false, 0) as the manager's readers do.
 template <typename T, typename Enable = void>
 struct ScriptArgument;
 
-#define NIVRA_SCRIPT_ARGUMENT(Type, Reader) \
-  template <>                               \
-  struct ScriptArgument<Type> {             \
-    static Type Read(LuaScriptManager* manager, int32_t index) { return manager->Reader(index); } \
-  };
-NIVRA_SCRIPT_ARGUMENT(bool, GetArgBool)
-NIVRA_SCRIPT_ARGUMENT(char16_t, GetArgChar)
-NIVRA_SCRIPT_ARGUMENT(int8_t, GetArgInt8)
-NIVRA_SCRIPT_ARGUMENT(int16_t, GetArgInt16)
-NIVRA_SCRIPT_ARGUMENT(int32_t, GetArgInt32)
-NIVRA_SCRIPT_ARGUMENT(int64_t, GetArgInt64)
-NIVRA_SCRIPT_ARGUMENT(uint8_t, GetArgUInt8)
-NIVRA_SCRIPT_ARGUMENT(uint16_t, GetArgUInt16)
-NIVRA_SCRIPT_ARGUMENT(uint32_t, GetArgUInt32)
-NIVRA_SCRIPT_ARGUMENT(uint64_t, GetArgUInt64)
-NIVRA_SCRIPT_ARGUMENT(float, GetArgFloat)
-NIVRA_SCRIPT_ARGUMENT(double, GetArgDouble)
-NIVRA_SCRIPT_ARGUMENT(Text, GetArgString)
-#undef NIVRA_SCRIPT_ARGUMENT
+template <>
+struct ScriptArgument<bool> {
+  static bool Read(LuaScriptManager*, int32_t, lua_State* state, int slot) { return lua_toboolean(state, slot); }
+};
+
+template <typename T>
+struct ScriptArgument<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static T Read(LuaScriptManager*, int32_t, lua_State* state, int slot) {
+    return NumberArgument<T>(lua_tonumber(state, slot));
+  }
+};
+
+template <>
+struct ScriptArgument<Text> {
+  static Text Read(LuaScriptManager* manager, int32_t index, lua_State*, int) { return manager->GetArgString(index); }
+};
 
 template <typename T>
 struct ScriptArgument<T*, std::enable_if_t<std::is_base_of_v<ScriptObject, T>>> {
-  static T* Read(LuaScriptManager* manager, int32_t index) { return dynamic_cast<T*>(manager->GetArgObject(index)); }
+  static T* Read(LuaScriptManager* manager, int32_t index, lua_State*, int) {
+    return dynamic_cast<T*>(manager->GetArgObject(index));
+  }
 };
 
 template <>
 struct ScriptArgument<Variable> {
-  static Variable Read(LuaScriptManager* manager, int32_t index) {
+  static Variable Read(LuaScriptManager* manager, int32_t index, lua_State*, int) {
     Variable value;
     manager->GetArgVariable(index, value);
     return value;
@@ -110,18 +114,20 @@ class ScriptCallScope {
 };
 
 // Calls the native function with the arguments read in order and writes its
-// result; ends the profile timing after the writer.
+// result; ends the profile timing after the writer. Argument i sits in script
+// stack slot firstSlot + i (2 after a receiver, else 1).
 template <typename R, typename Function, typename... Leading, typename... A, size_t... I>
-int InvokeNative(LuaScriptManager* manager, Function function, std::index_sequence<I...>, std::tuple<A...>*,
-                 Leading... leading) {
+int InvokeNative(LuaScriptManager* manager, lua_State* state, int firstSlot, Function function,
+                 std::index_sequence<I...>, std::tuple<A...>*, Leading... leading) {
   int count;
   if constexpr (std::is_void_v<R>) {
-    function(leading..., ScriptArgument<A>::Read(manager, int32_t(I))...);
+    function(leading..., ScriptArgument<A>::Read(manager, int32_t(I), state, firstSlot + int(I))...);
     count = manager->ReturnNone();
   } else {
-    count = ScriptResult<R>::Write(manager, function(leading..., ScriptArgument<A>::Read(manager, int32_t(I))...));
+    count = ScriptResult<R>::Write(
+        manager, function(leading..., ScriptArgument<A>::Read(manager, int32_t(I), state, firstSlot + int(I))...));
   }
-  manager->ProfileEnd();
+  if (manager->ProfilingOn()) manager->ProfileEnd();
   return count;
 }
 
@@ -141,18 +147,18 @@ struct MethodTrampoline {
   static int Call(lua_State* state) {
     LuaScriptManager* manager = ScriptHost();
     ScriptCallScope scope(manager, state);
-    NativeFunction native = manager->BeginNativeCall(nullptr);
+    NativeFunction native = manager->OpenNativeFrame(state);
     if (native == nullptr) {
       manager->SetPendingError(u"Internal Error : function empty");
       return manager->ReturnNone();
     }
-    Self* self = ReceiverAs<Self>(manager->GetThis(0));
+    Self* self = ReceiverAs<Self>(manager->TakeReceiver(state));
     if (self == nullptr) {
       manager->DropReceiver();
       return manager->ReturnNone();
     }
-    manager->ProfileBegin(native);
-    return InvokeNative<R>(manager, reinterpret_cast<Function>(native), std::index_sequence_for<A...>{},
+    if (manager->ProfilingOn()) manager->ProfileBegin(native);
+    return InvokeNative<R>(manager, state, 2, reinterpret_cast<Function>(native), std::index_sequence_for<A...>{},
                            static_cast<std::tuple<A...>*>(nullptr), self);
   }
 };
@@ -164,10 +170,10 @@ struct GlobalTrampoline {
   static int Call(lua_State* state) {
     LuaScriptManager* manager = ScriptHost();
     ScriptCallScope scope(manager, state);
-    NativeFunction native = manager->BeginNativeCall(nullptr);
+    NativeFunction native = manager->OpenNativeFrame(state);
     if (native == nullptr) return manager->ReturnNone();
-    manager->ProfileBegin(native);
-    return InvokeNative<R>(manager, reinterpret_cast<Function>(native), std::index_sequence_for<A...>{},
+    if (manager->ProfilingOn()) manager->ProfileBegin(native);
+    return InvokeNative<R>(manager, state, 1, reinterpret_cast<Function>(native), std::index_sequence_for<A...>{},
                            static_cast<std::tuple<A...>*>(nullptr));
   }
 };

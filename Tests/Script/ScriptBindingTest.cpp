@@ -114,6 +114,7 @@ TEST_F(ScriptBindingTest, FunctionsAssignedToAClassBecomeMethods) {
 }
 
 TEST_F(ScriptBindingTest, ObjectsWithTheirOwnPeerStoreInThePeer) {
+  Run("q = Widget.new() q.z = 0");  // bound before the class has objects with their own peer
   auto* widget = new Widget;
   manager->BindObject("Widget", widget, 1);
   Variable object(nullptr, kVariableObject);
@@ -123,6 +124,8 @@ TEST_F(ScriptBindingTest, ObjectsWithTheirOwnPeerStoreInThePeer) {
   EXPECT_EQ(Number("return p:add(1, 1)"), 2);
   EXPECT_EQ(Number("p.value = 3 return p.value"), 3);
   EXPECT_EQ(widget->value, 3);
+  // Objects without a peer of their own still store raw in their table.
+  EXPECT_TRUE(Bool("q.z = 2 Widget.new().y = 1 return rawget(q, 'z') == 2 and q:add(2, 2) == 4 and p.z == 1"));
 }
 
 TEST_F(ScriptBindingTest, FunctionsKeptInAnObjectAreCalledByNativeCode) {

@@ -29,6 +29,16 @@ TEST_F(ScriptBindingTest, ObjectsTheScriptDropsAreDestroyedByTheCollector) {
   EXPECT_EQ(Widget::sAlive, 0);
 }
 
+// Method calls remember their last receiver; a collected table's memory is
+// soon reused by the next object's table, which must reach its own object.
+TEST_F(ScriptBindingTest, MethodCallsReachTheirOwnObjectAcrossCollections) {
+  EXPECT_TRUE(Bool("for n = 1, 300 do local w = Widget.new() w:touch() if w.value ~= 0 then return false end w.value = n "
+                   "if w.value ~= n or w:add(n, 1) ~= n + 1 then return false end "
+                   "w = nil collectgarbage() collectgarbage() end return true"));
+  manager->CollectGarbage();
+  EXPECT_EQ(Widget::sAlive, 0);
+}
+
 TEST_F(ScriptBindingTest, AllocationPressureCollectsObjectsWhileScriptsRun) {
   Run("for i = 1, 20000 do local w = Widget.new() w.other = string.rep('x', 100) end");
   EXPECT_LT(Widget::sAlive, 20000);
