@@ -10,6 +10,7 @@
 #include "Common/TextHelpers.h"
 #include "Platform/Thread.h"
 #include "Storage/DataStream.h"
+#include "Storage/HashTableReader.h"
 
 namespace Nivra {
 
@@ -49,8 +50,8 @@ int64_t HashArchive::RecordPosition(int32_t slot) const {
   return mBaseOffset + kHashHeaderSize + int64_t(slot) * kHashRecordSize;
 }
 
-int HashArchive::ReadAt(int64_t position, void* data, uint32_t bytes) {
-  return mFile.Seek(position) && mFile.Read(data, bytes);
+int HashArchive::ReadFrom(File& file, int64_t position, void* data, uint32_t bytes) {
+  return file.Seek(position) && file.Read(data, bytes);
 }
 
 int HashArchive::WriteAt(int64_t position, const void* data, uint32_t bytes) {
@@ -75,9 +76,19 @@ int HashArchive::WriteChanged(const ChangedSlots& changed) {
   return 1;
 }
 
+void HashArchive::ResetKeys(int32_t primarySlots) {
+  const int32_t secondarySlots = mSecondary ? mSecondary->items.Length() : 0;
+  mKeys = std::make_unique<KeyTable>(KeyBucketsFor(primarySlots + secondarySlots));
+  LoadSecondaryKeys();
+}
+
 int HashArchive::Create(Text path, int32_t maximumItems) {
   LockGuard guard(mContext.lock);
   Close();
+  return CreatePrimary(path, maximumItems);
+}
+
+int HashArchive::CreatePrimary(Text path, int32_t maximumItems) {
   if (maximumItems < kMinHashItems) maximumItems = kMinHashItems;
   if (maximumItems > kMaxHashItems) maximumItems = kMaxHashItems;
   if (!mFile.Create(path)) return 0;
@@ -98,7 +109,7 @@ int HashArchive::Create(Text path, int32_t maximumItems) {
   PutU32(data + 36, uint32_t(maximumItems));
   HashItem never;
   never.magic = kChunkNeverUsedCode;
-  mKeys = std::make_unique<KeyTable>(KeyBucketsFor(maximumItems));
+  ResetKeys(maximumItems);
   mItems.Clear();
   for (int32_t slot = 0; slot < maximumItems; ++slot) {
     EncodeRecord(never, slot, data + kHashHeaderSize + int64_t(slot) * kHashRecordSize);
@@ -118,6 +129,10 @@ int HashArchive::Create(Text path, int32_t maximumItems) {
 int HashArchive::Open(Text path, int writable, int64_t baseOffset, int64_t size) {
   LockGuard guard(mContext.lock);
   Close();
+  return OpenPrimary(path, writable, baseOffset, size);
+}
+
+int HashArchive::OpenPrimary(Text path, int writable, int64_t baseOffset, int64_t size) {
   mFilePath = path;
   mWritableRequest = writable ? 1 : 0;
   mBaseOffset = baseOffset < 0 ? 0 : baseOffset;
@@ -129,89 +144,55 @@ int HashArchive::Open(Text path, int writable, int64_t baseOffset, int64_t size)
     LogError(u"[RM] Open archive file failed: %ls", path);
     return 0;
   }
-  auto fail = [this]() {
+  HashTableHeader header;
+  if (!ReadHashTable(mFile, path, mBaseOffset, writable != 0, header, mItems)) {
     mFile.Close();
     mItems.Clear();
-    mFreeItems.Clear();
-    mKeys->Clear();
     return 0;
-  };
-  if (mBaseOffset != 0) mFile.Seek(mBaseOffset);
-
-  uint8_t header[kHashHeaderSize];
-  if (!ReadAt(mBaseOffset, header, 8)) {
-    LogError(u"[RM] Can't read file token: %ls", path);
-    return fail();
   }
-  uint32_t token = GetU32(header), format = GetU32(header + 4);
-  if (token != kHashFileToken || format != kHashFormatNumber) {
-    LogError(u"[RM] Magic error: %ls 0x%x 0x%x", path, token, format);
-    return fail();
-  }
-  if (!mFile.Read(header + 8, 4)) {
-    LogError(u"[RM] Read version failed: %ls", path);
-    return fail();
-  }
-  mVersion = int32_t(GetU32(header + 8));
-  if (!mFile.Read(header + kHashReservedOffset, kHashReservedSize)) {
-    LogError(u"[RM] Read reserved failed: %ls", path);
-    return fail();
-  }
-  mClosedCleanly = GetU32(header + kHashReservedOffset) == kHashFileToken;
+  mVersion = header.version;
+  mClosedCleanly = header.closedCleanly;
   mVerifyNames = mClosedCleanly ? 0 : 1;
-  if (writable) {
-    const uint8_t zeros[kHashReservedSize] = {};
-    if (!WriteAt(mBaseOffset + kHashReservedOffset, zeros, kHashReservedSize)) {
-      LogError(u"[RM] Clear package flag failed: %ls", path);
-      return fail();
-    }
-  }
-  uint8_t countBytes[4];
-  if (!ReadAt(mBaseOffset + 36, countBytes, 4)) {
-    LogError(u"[RM] Read max file item count failed: %ls", path);
-    return fail();
-  }
-  uint32_t count = GetU32(countBytes);
-  if (count < uint32_t(kMinHashItems) || count > uint32_t(kMaxHashItems)) {
-    LogError(u"[RM] Max file item count error: %ls 0x%x", path, count);
-    return fail();
-  }
-  MemoryBuffer table;
-  if (!table.Allocate(int32_t(count * kHashRecordSize)) || !mFile.Read(table.Data(), uint32_t(table.Size()))) {
-    LogError(u"[RM] Read file items failed: %ls", path);
-    return fail();
-  }
   mFileLength = mFile.GetSize();
 
-  mKeys = std::make_unique<KeyTable>(KeyBucketsFor(int32_t(count)));
-  mItems.Clear();
-  for (uint32_t slot = 0; slot < count; ++slot)
-    mItems.Append(DecodeRecord(table.Data() + int64_t(slot) * kHashRecordSize, int32_t(slot)));
-  ChangedSlots changed;
-  for (int32_t slot = 0; slot < int32_t(count); ++slot) {
-    HashItem& item = mItems[slot];
-    Key128 key;
-    key.words[0] = item.key[0];
-    key.words[1] = item.key[1];
-    key.words[2] = item.key[2];
-    if (item.magic == _CHUNK_USE_CODE) {
-      mKeys->Insert(key, KeyEntry{String(), slot});
-    } else if (item.chunkOffset != 0) {
-      if (item.magic == kChunkDeletedCode) {
-        mKeys->Remove(key);
-      } else if (item.magic == 0) {
-        changed.count = 0;
-        InsertFree(slot, changed);
-        // Records merged in memory are written back so file and memory agree.
-        if (changed.count > 1 && !mReadOnly) WriteChanged(changed);
-      } else {
-        LogError(u"[RM] Invalid magic code 0x%x, offset 0x%x", item.magic, uint32_t(slot * kHashRecordSize));
-      }
-    }
-  }
+  ResetKeys(mItems.Length());
+  for (int32_t slot = 0; slot < mItems.Length(); ++slot) LoadPrimaryRecord(slot);
   mCursor = 0;
   mLoaded = 1;
   return 1;
+}
+
+void HashArchive::LoadPrimaryRecord(int32_t slot) {
+  HashItem& item = mItems[slot];
+  Key128 key;
+  key.words[0] = item.key[0];
+  key.words[1] = item.key[1];
+  key.words[2] = item.key[2];
+  if (item.magic == _CHUNK_USE_CODE) {
+    // The primary's own item hides the secondary's item of the same name.
+    KeyTable::Entry* below = mSecondary ? mKeys->Find(key) : nullptr;
+    if (below != nullptr && below->value.secondary) mKeys->RemoveEntry(below);
+    mKeys->Insert(key, KeyEntry{String(), slot});
+  } else if (item.chunkOffset != 0) {
+    if (item.magic == kChunkDeletedCode) {
+      if (!mSecondary) {
+        mKeys->Remove(key);
+      } else {
+        // Over a secondary file a tombstone hides only the secondary's item:
+        // the slot order of one file says nothing about which came first.
+        mTombstones.Insert(key, slot);
+        KeyTable::Entry* below = mKeys->Find(key);
+        if (below != nullptr && below->value.secondary) mKeys->RemoveEntry(below);
+      }
+    } else if (item.magic == 0) {
+      ChangedSlots changed;
+      InsertFree(slot, changed);
+      // Records merged in memory are written back so file and memory agree.
+      if (changed.count > 1 && !mReadOnly) WriteChanged(changed);
+    } else {
+      LogError(u"[RM] Invalid magic code 0x%x, offset 0x%x", item.magic, uint32_t(slot * kHashRecordSize));
+    }
+  }
 }
 
 void HashArchive::Close() {
@@ -225,6 +206,9 @@ void HashArchive::Close() {
   mFreeItems.Clear();
   mKeys->Clear();
   mFile.Close();
+  mSecondary.reset();
+  mSecondaryKeys.Clear();
+  mTombstones.Clear();
   mLoaded = 0;
 }
 
@@ -396,17 +380,19 @@ HashArchive::KeyTable::Entry* HashArchive::FindItem(Text, const Key128& key) { r
 
 HashArchive::KeyTable::Entry* HashArchive::FindVerified(Text canonical, const Key128& key) {
   KeyTable::Entry* entry = FindItem(canonical, key);
-  if (entry == nullptr || !mVerifyNames || !entry->value.name.IsEmpty()) return entry;
+  if (entry == nullptr || !VerifiesNamesOf(entry->value) || !entry->value.name.IsEmpty()) return entry;
   if (LoadName(entry)) return entry;
-  DeleteEntry(entry);
+  // A damaged item of the read-only secondary file is only forgotten.
+  if (entry->value.secondary) mKeys->RemoveEntry(entry);
+  else DeleteEntry(canonical, entry, false);
   return nullptr;
 }
 
 int HashArchive::LoadName(KeyTable::Entry* entry) {
-  const HashItem& item = mItems[entry->value.slot];
+  const HashItem& item = ItemOf(entry->value);
   if (item.nameBytes >= kMaxStoredNameBytes) return 0;
   uint8_t bytes[kMaxStoredNameBytes];
-  if (!ReadAt(item.nameOffset, bytes, item.nameBytes)) return 0;
+  if (!ReadFrom(FileOf(entry->value), item.nameOffset, bytes, item.nameBytes)) return 0;
   const uint8_t mask = uint8_t(item.nameMask);
   char16_t text[kMaxStoredNameBytes / 2 + 1];
   const uint32_t characters = item.nameBytes / 2;
@@ -420,11 +406,21 @@ int HashArchive::LoadName(KeyTable::Entry* entry) {
   return 1;
 }
 
-int HashArchive::DeleteEntry(KeyTable::Entry* entry) {
+int HashArchive::DeleteEntry(Text canonical, KeyTable::Entry* entry, bool replacing) {
   if (!IsWritable()) {
     // Nothing is written to a read-only archive; the item is only forgotten.
     mKeys->RemoveEntry(entry);
     return 0;
+  }
+  if (entry->value.secondary || (!replacing && NeedsTombstone(entry->key))) {
+    // The tombstone goes first: an interruption before it leaves the item as
+    // it was, never the secondary's older item in place of the primary's.
+    const Digest info = ItemOf(entry->value).info;
+    if (!WriteTombstone(canonical, entry->key, info)) return 0;
+    if (entry->value.secondary) {
+      mKeys->RemoveEntry(entry);
+      return 1;
+    }
   }
   const int32_t slot = entry->value.slot;
   ChangedSlots changed;
@@ -449,12 +445,17 @@ int HashArchive::WriteItem(Text canonical, const Key128& key, const void* data, 
   const uint32_t nameBytes = uint32_t(characters) * 2;
   const uint64_t needed = uint64_t(kChunkHeaderSize) + nameBytes + length;
   if (needed > 0xFFFFFFFFu) return 0;
+  KeyTable::Entry* hidden = nullptr;  // a secondary item the new one hides
   if (magic == _CHUNK_USE_CODE) {
     if (KeyTable::Entry* old = FindItem(canonical, key)) {
-      // The old resource goes first; a replacement that could not be stored
-      // afterwards (a full table) is refused before anything is lost.
-      if (!FitsAfterDeleting(old->value.slot, uint32_t(needed))) return 0;
-      DeleteEntry(old);
+      if (old->value.secondary) {
+        hidden = old;
+      } else {
+        // The old resource goes first; a replacement that could not be stored
+        // afterwards (a full table) is refused before anything is lost.
+        if (!FitsAfterDeleting(old->value.slot, uint32_t(needed))) return 0;
+        DeleteEntry(canonical, old, true);
+      }
     }
   }
   const int32_t slot = Allocate(uint32_t(needed));
@@ -525,7 +526,12 @@ int HashArchive::WriteItem(Text canonical, const Key128& key, const void* data, 
   if (!WriteRecord(slot)) return fail();
   if (fresh && int64_t(item.chunkOffset) + item.chunkLength > mFileLength)
     mFileLength = int64_t(item.chunkOffset) + item.chunkLength;
-  if (magic == _CHUNK_USE_CODE) mKeys->Insert(key, KeyEntry{String(canonical), slot});
+  if (magic == _CHUNK_USE_CODE) {
+    if (hidden != nullptr) mKeys->RemoveEntry(hidden);
+    mKeys->Insert(key, KeyEntry{String(canonical), slot});
+  } else if (magic == kChunkDeletedCode) {
+    mTombstones.Insert(key, slot);
+  }
   return 1;
 }
 
@@ -539,12 +545,15 @@ IDataStream* HashArchive::OpenStream(Text name) {
     PrintMessage(u"[RM] Load resource in main thread : %ls", canonical.Get());
   KeyTable::Entry* entry = FindItem(canonical, ComputeKey(canonical));
   if (entry == nullptr) return nullptr;
-  const HashItem& item = mItems[entry->value.slot];
+  const HashItem& item = ItemOf(entry->value);
   // A record pointing past the end of the file is damaged; nothing is read for it.
-  if (item.dataLength > 0x7FFFFFFFu || int64_t(item.dataOffset) + item.dataLength > mFileLength) return nullptr;
+  if (item.dataLength > 0x7FFFFFFFu || int64_t(item.dataOffset) + item.dataLength > LengthOf(entry->value))
+    return nullptr;
   char16_t streamName[kNameBufferLength];
   CombineName(streamName, mPath, canonical);
-  return new PackStream(mContext, streamName, &mFile, item.dataOffset, int32_t(item.dataLength), item.info);
+  // Items of the secondary file are read from that file.
+  return new PackStream(mContext, streamName, &FileOf(entry->value), item.dataOffset, int32_t(item.dataLength),
+                        item.info);
 }
 
 int HashArchive::WriteResource(Text name, const void* data, int32_t length, const Digest& info) {
@@ -559,7 +568,7 @@ int HashArchive::DeleteResource(Text name) {
   if (!IsWritable()) return 0;
   CanonicalText canonical(name);
   KeyTable::Entry* entry = FindItem(canonical, ComputeKey(canonical));
-  return entry ? DeleteEntry(entry) : 0;
+  return entry ? DeleteEntry(canonical, entry, false) : 0;
 }
 
 int HashArchive::GetInfo(Text name, int32_t* outLength, Digest* outInfo) {
@@ -567,7 +576,7 @@ int HashArchive::GetInfo(Text name, int32_t* outLength, Digest* outInfo) {
   CanonicalText canonical(name);
   KeyTable::Entry* entry = FindVerified(canonical, ComputeKey(canonical));
   if (entry == nullptr) return 0;
-  const HashItem& item = mItems[entry->value.slot];
+  const HashItem& item = ItemOf(entry->value);
   if (outLength) *outLength = int32_t(item.dataLength);
   if (outInfo) *outInfo = item.info;
   return 1;

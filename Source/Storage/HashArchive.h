@@ -10,6 +10,12 @@
 // that takes it over, so an interrupted write loses space but never makes two
 // records claim the same bytes. A file left open for writing carries a
 // cleared close mark; the next open then verifies every name against its key.
+//
+// An archive may also be opened over two files: a writable primary file and a
+// read-only secondary file whose items show through wherever the primary has
+// neither an item nor a tombstone of the same name. The secondary file is
+// never written; deleting one of its items writes a tombstone ("DEL" record)
+// into the primary.
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +33,12 @@ class HashArchive : public PackArchive {
 
   int Create(Text path, int32_t maximumItems);
   int Open(Text path, int writable, int64_t baseOffset, int64_t size);
+  // Two-file forms: the secondary file is opened read-only and loaded first,
+  // then the primary (created new, or opened writable) on top of it.
+  int Create2(Text primaryPath, Text secondaryPath, int32_t maximumItems, int64_t secondaryOffset,
+              int64_t secondarySize);
+  int Open2(Text primaryPath, Text secondaryPath, int64_t primaryOffset, int64_t primarySize,
+            int64_t secondaryOffset, int64_t secondarySize);
   void Close();
   // The key of an already canonical name.
   static Key128 ComputeKey(Text canonicalName);
@@ -49,19 +61,54 @@ class HashArchive : public PackArchive {
   int IsVerifyingNames() const { return mVerifyNames; }
   void SetVerifyNames(int verify) { mVerifyNames = verify; }
   int32_t GetKeyBuckets() const { return mKeys->Divisor(); }
+  int HasSecondary() const { return mSecondary != nullptr; }
+  int32_t GetTombstoneCount() const { return mTombstones.Count(); }
 
  private:
   struct KeyEntry {
     String name;  // empty until loaded
     int32_t slot = -1;
+    int32_t secondary = 0;  // the slot is one of the secondary file's table
   };
   using KeyTable = Hash<Key128, KeyEntry>;
+  using SlotTable = Hash<Key128, int32_t>;
+  // The read-only file under the primary one, with its own table.
+  struct SecondaryFile {
+    File file;
+    String path;
+    Array<HashItem> items;  // each marked secondary
+    int64_t length = 0;
+    int32_t verifyNames = 0;
+  };
   // Slots whose records changed in one step, at most four.
   struct ChangedSlots {
     int32_t slots[4];
     int32_t count = 0;
     void Add(int32_t slot);
   };
+
+  int CreatePrimary(Text path, int32_t maximumItems);
+  int OpenPrimary(Text path, int writable, int64_t baseOffset, int64_t size);
+  // Opens the secondary file; its items enter the key table in LoadSecondaryKeys.
+  int OpenSecondary(Text path, int64_t baseOffset, int64_t size);
+  // A fresh key table for the primary's slots, holding the secondary's items.
+  void ResetKeys(int32_t primarySlots);
+  void LoadSecondaryKeys();
+  void LoadPrimaryRecord(int32_t slot);
+  // Whether path names the secondary file itself (never to be written).
+  bool IsSecondaryFile(Text path);
+
+  HashItem& ItemOf(const KeyEntry& entry) {
+    return entry.secondary ? mSecondary->items[entry.slot] : mItems[entry.slot];
+  }
+  File& FileOf(const KeyEntry& entry) { return entry.secondary ? mSecondary->file : mFile; }
+  int64_t LengthOf(const KeyEntry& entry) const { return entry.secondary ? mSecondary->length : mFileLength; }
+  bool VerifiesNamesOf(const KeyEntry& entry) const {
+    return entry.secondary ? mSecondary->verifyNames != 0 : mVerifyNames != 0;
+  }
+  // Whether deleting the primary item of key must hide a secondary item.
+  bool NeedsTombstone(const Key128& key) const;
+  int WriteTombstone(Text canonical, const Key128& key, const Digest& info);
 
   KeyTable::Entry* FindItem(Text canonical, const Key128& key);
   // Finds the item and, in verify mode, checks its name first (deleting it
@@ -70,7 +117,10 @@ class HashArchive : public PackArchive {
   int LoadName(KeyTable::Entry* entry);
   int WriteItem(Text canonical, const Key128& key, const void* data, uint32_t length, const Digest& info,
                 uint32_t magic);
-  int DeleteEntry(KeyTable::Entry* entry);
+  // Deletes the item of entry (canonical is its name). A primary item
+  // replaced by a new write (replacing) needs no tombstone: the new item
+  // hides the secondary one.
+  int DeleteEntry(Text canonical, KeyTable::Entry* entry, bool replacing);
 
   void InsertFree(int32_t slot, ChangedSlots& changed);
   int TruncateTail(ChangedSlots& changed, int64_t* newLength);
@@ -81,7 +131,8 @@ class HashArchive : public PackArchive {
   int WriteRecord(int32_t slot);
   int WriteChanged(const ChangedSlots& changed);
   int WriteAt(int64_t position, const void* data, uint32_t bytes);
-  int ReadAt(int64_t position, void* data, uint32_t bytes);
+  int ReadAt(int64_t position, void* data, uint32_t bytes) { return ReadFrom(mFile, position, data, bytes); }
+  static int ReadFrom(File& file, int64_t position, void* data, uint32_t bytes);
   int64_t RecordPosition(int32_t slot) const;
   bool IsWritable() const { return mLoaded && !mReadOnly; }
 
@@ -95,6 +146,9 @@ class HashArchive : public PackArchive {
   int32_t mLoaded = 0;
   int32_t mClosedCleanly = 1;
   int64_t mFileLength = 0;
+  std::unique_ptr<SecondaryFile> mSecondary;
+  SlotTable mSecondaryKeys;  // every item of the secondary file, by key
+  SlotTable mTombstones;     // the primary's tombstones, by key (two-file archives)
 };
 
 }  // namespace Nivra

@@ -43,34 +43,52 @@ void ResourceManager::LogLoadFailure(Text name, bool countAlways) {
 }
 
 int ResourceManager::LoadResource(Text name, MemoryBuffer& buffer, int decompress) {
+  return LoadResource(name, buffer, decompress, nullptr);
+}
+
+int ResourceManager::LoadResource(Text name, MemoryBuffer& buffer, int decompress, String* outName) {
   LockGuard guard(mContext.lock);
   IDataStream* stream = OpenStream(name);
   if (stream == nullptr) {
     LogLoadFailure(name, false);
     return 0;
   }
+  if (outName) *outName = stream->GetName();
   int ok = stream->ReadAll(buffer, decompress);
   if (!ok) LogError(u"[RM] Mapping resource failed : %ls", name);
   ReleaseStream(stream);
   return ok;
 }
 
-int ResourceManager::LoadText(Text name, TextReader& reader, MemoryBuffer& fallbackBuffer, int32_t) {
+int ResourceManager::LoadText(Text name, TextReader& reader, MemoryBuffer& fallbackBuffer, int32_t mode) {
+  return LoadText(name, reader, fallbackBuffer, mode, nullptr);
+}
+
+int ResourceManager::LoadText(Text name, TextReader& reader, MemoryBuffer& fallbackBuffer, int32_t mode,
+                              String* outFallbackName) {
   LockGuard guard(mContext.lock);
+  if (outFallbackName) *outFallbackName = String();
   IDataStream* stream = OpenStream(name);
   if (stream != nullptr) {
+    // The reader is named after the stream; mode is the decompress flag.
     reader.SetFileName(stream->GetName());
     reader.ResetEncoding();
-    int ok = stream->ReadAll(reader.Buffer(), 1);
+    int ok = stream->ReadAll(reader.Buffer(), mode != 0);
     if (!ok) LogError(u"[RM] Mapping resource failed : %ls", name);
     ReleaseStream(stream);
     return ok;
   }
   const int wasEnabled = gLogEnabled;
   gLogEnabled = 0;
-  int fallback = LoadResource(Format(u"%ls.info", name), fallbackBuffer, 1);
+  String fallbackName;
+  int fallback = LoadResource(Format(u"%ls.info", name), fallbackBuffer, 1, &fallbackName);
   gLogEnabled = wasEnabled;
-  if (fallback) return 1;
+  if (fallback) {
+    // The fallback is named after the resource it stands for: its own name
+    // without the ".info" extension.
+    if (outFallbackName) *outFallbackName = GetFileName(fallbackName, 0, 1);
+    return 1;
+  }
   LogLoadFailure(name, true);
   return 0;
 }

@@ -61,11 +61,15 @@ IDataArchive* ResourceManager::CreateDiskArchive(Text mountPath, Text directory)
   return Mount(archive, ok);
 }
 
-IDataArchive* ResourceManager::CreateHashArchive2(Text mountPath, Text primaryFile, Text secondaryFile, int32_t,
-                                                  int64_t, int64_t) {
-  // Two-file hash archives are not used by this system.
-  LogError(u"[RM] Create hash archive failed : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
-  return nullptr;
+IDataArchive* ResourceManager::CreateHashArchive2(Text mountPath, Text primaryFile, Text secondaryFile,
+                                                  int32_t maximumItems, int64_t secondaryOffset,
+                                                  int64_t secondarySize) {
+  LockGuard guard(mContext.lock);
+  auto* archive = new HashArchive(mContext, mountPath);
+  int ok = archive->Create2(primaryFile, secondaryFile, maximumItems, secondaryOffset, secondarySize);
+  if (ok) PrintMessage(u"[RM] Create hash archive successful : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
+  else LogError(u"[RM] Create hash archive failed : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
+  return Mount(archive, ok);
 }
 
 IDataArchive* ResourceManager::CreateHashArchive(Text mountPath, Text file, int32_t maximumItems) {
@@ -92,11 +96,15 @@ IDataArchive* ResourceManager::OpenDiskArchive(Text mountPath, Text directory) {
   return Mount(archive, ok);
 }
 
-IDataArchive* ResourceManager::OpenHashArchive2(Text mountPath, Text primaryFile, Text secondaryFile, int64_t,
-                                                int64_t, int64_t, int64_t) {
-  // Two-file hash archives are not used by this system.
-  LogError(u"[RM] Open hash archive failed : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
-  return nullptr;
+IDataArchive* ResourceManager::OpenHashArchive2(Text mountPath, Text primaryFile, Text secondaryFile,
+                                                int64_t primaryOffset, int64_t primarySize, int64_t secondaryOffset,
+                                                int64_t secondarySize) {
+  LockGuard guard(mContext.lock);
+  auto* archive = new HashArchive(mContext, mountPath);
+  int ok = archive->Open2(primaryFile, secondaryFile, primaryOffset, primarySize, secondaryOffset, secondarySize);
+  if (ok) PrintMessage(u"[RM] Open hash archive successful : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
+  else LogError(u"[RM] Open hash archive failed : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
+  return Mount(archive, ok);
 }
 
 IDataArchive* ResourceManager::OpenHashArchive(Text mountPath, Text file, int writable, int64_t baseOffset,

@@ -66,8 +66,16 @@ class ResourceManager : public IResourceManager {
   int32_t GetFailedLoads() override;
   void SetPassword(Text text) override { mContext.SetPassword(text); }
   Text GetPassword() override { return mContext.password.Buffer(); }
+  // mode: 1 decompresses the text (as LoadResource's decompress). When the
+  // resource is missing, "<name>.info" is loaded into fallbackBuffer instead.
   int LoadText(Text name, TextReader& reader, MemoryBuffer& fallbackBuffer, int32_t mode) override;
   int LoadResource(Text name, MemoryBuffer& buffer, int decompress) override;
+  // As above, also giving the loaded bytes' name (a MemoryBuffer has none):
+  // outName receives the stream's name (mount path and resource name);
+  // outFallbackName the fallback's name without its ".info" extension, and
+  // stays empty when the fallback was not used. Either may be null.
+  int LoadResource(Text name, MemoryBuffer& buffer, int decompress, String* outName);
+  int LoadText(Text name, TextReader& reader, MemoryBuffer& fallbackBuffer, int32_t mode, String* outFallbackName);
   int CopyResource(Text from, Text to) override;
   int MoveResource(Text from, Text to) override;
   int SameResource(Text a, Text b) override;

@@ -1,6 +1,7 @@
 #include "Storage/ResourceManifest.h"
 
 #include "Common/EngineCore.h"
+#include "Common/MemoryBuffer.h"
 #include "Common/TextReader.h"
 #include "Storage/DataArchive.h"
 #include "Storage/ResourceManager.h"
@@ -20,7 +21,8 @@ void ResourceManifest::SetVersion(Text text) {
 
 int ResourceManifest::LoadFromResource(Text name) {
   TextReader reader;
-  if (!GetResourceManager()->LoadResource(name, reader.Buffer(), 1)) return 0;
+  MemoryBuffer fallback;
+  if (!GetResourceManager()->LoadText(name, reader, fallback, 1)) return 0;
   return LoadText(reader);
 }
 

@@ -174,6 +174,44 @@ TEST_F(ResourceManagerTest, LoadTextFallsBackToTheInfoResource) {
   EXPECT_FALSE(log.HasPrefix("[RM] Load resource failed : none.txt.info"));
 }
 
+TEST_F(ResourceManagerTest, LoadTextHonoursItsModeAndNamesWhatItLoaded) {
+  InFolder inside(dir);
+  ResourceManager manager;
+  IDataArchive* archive = manager.CreateHashArchive(u"data", dir.Engine("t.fod"), 64);
+  MemoryBuffer packed;
+  ASSERT_TRUE(packed.Assign("hello", 5, 1));
+  ASSERT_TRUE(CompressBuffer(packed, 0));
+  ASSERT_TRUE(archive->WriteResource(u"t.txt", packed.Data(), packed.Size(), Digest{}));
+  ASSERT_TRUE(archive->WriteResource(u"pic.png.info", "info", 4, Digest{}));
+  // mode is the decompress flag: 0 hands the stored bytes over as they are.
+  const struct {
+    int32_t mode;
+    bool compressed;
+  } cases[] = {{0, true}, {1, false}};
+  for (const auto& c : cases) {
+    TextReader reader;
+    MemoryBuffer fallback;
+    String fallbackName(u"stale");
+    ASSERT_TRUE(manager.LoadText(u"t.txt", reader, fallback, c.mode, &fallbackName));
+    const MemoryBuffer& text = reader.Buffer();
+    EXPECT_EQ(IsCompressedData(text.Data(), text.Size()) != 0, c.compressed) << "mode " << c.mode;
+    EXPECT_EQ(N(reader.FileName()), "data\\t.txt");
+    EXPECT_TRUE(fallbackName.IsEmpty()) << "no fallback was used";
+    if (!c.compressed) {
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(text.Data()), size_t(text.Size())), "hello");
+    }
+  }
+  TextReader reader;
+  MemoryBuffer fallback;
+  String fallbackName;
+  ASSERT_TRUE(manager.LoadText(u"pic.png", reader, fallback, 1, &fallbackName));
+  EXPECT_EQ(N(fallbackName), "data\\pic.png") << "the .info resource's name without its extension";
+  MemoryBuffer buffer;
+  String bufferName;
+  ASSERT_TRUE(manager.LoadResource(u"t.txt", buffer, 1, &bufferName));
+  EXPECT_EQ(N(bufferName), "data\\t.txt");
+}
+
 TEST_F(ResourceManagerTest, CopyAndMoveArchives) {
   InFolder inside(dir);
   ResourceManager manager;
