@@ -18,7 +18,8 @@
 #include "Common/EngineCore.h"
 #include "Common/MemoryBuffer.h"
 #include "Common/StringFormatter.h"
-#include "Storage/DataStream.h"
+#include "Common/Utf8Text.h"
+#include "Storage//DataStream.h"
 #include "Storage/ExtractionPaths.h"
 #include "Storage/HashArchive.h"
 #include "Storage/ResourceManager.h"
@@ -34,7 +35,7 @@ std::string TempPath(const std::string& name) {
   return std::string(tmp ? tmp : "/tmp") + "/nivra-bench-" + std::to_string(getpid()) + "-" + name;
 }
 
-String Engine(const std::string& path) { return TextFromUtf8(path); }
+String Engine(const std::string& path) { return FromUtf8(path); }
 
 std::vector<String> ResourceNames(int count) {
   std::vector<String> names;

@@ -9,6 +9,7 @@
 
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 
@@ -20,14 +21,6 @@ const char16_t kLogSeparator[] =
     u"----------------------------------------------------------------------------";
 
 namespace {
-
-std::string ToUtf8(Text text) {
-  int32_t length = 0;
-  char* bytes = UnicodeToUtf8(nullptr, 0, text ? text : u"", -1, &length, nullptr);
-  std::string result(bytes, size_t(length));
-  delete[] bytes;
-  return result;
-}
 
 void DefaultDebugOutput(Text text) {
   // The debugger output of this platform is standard error. Line ends arrive

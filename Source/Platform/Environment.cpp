@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Common/TextHelpers.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 

@@ -11,7 +11,7 @@
 #include "Common/TextHelpers.h"
 #include "Platform/ResourceSection.h"
 #include "Platform/SystemPath.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "Common/Settings.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 

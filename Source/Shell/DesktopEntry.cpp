@@ -33,7 +33,10 @@ std::string QuoteExecArgument(const std::string& argument) {
 
 std::string FormatDesktopEntry(const DesktopEntry& entry, bool autostart) {
   std::string exec;
-  for (const std::string& argument : entry.command) exec += (exec.empty() ? "" : " ") + QuoteExecArgument(argument);
+  for (const std::string& argument : entry.command) {
+    if (!exec.empty()) exec += ' ';
+    exec += QuoteExecArgument(argument);
+  }
   std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
   text += "Name=" + EscapeDesktopString(entry.name) + "\n";
   if (!entry.comment.empty()) text += "Comment=" + EscapeDesktopString(entry.comment) + "\n";

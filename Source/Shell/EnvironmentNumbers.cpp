@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Platform/Environment.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 

@@ -13,7 +13,7 @@
 #include "Common/String.h"
 #include "Platform/ProcessInfo.h"
 #include "Platform/SystemPath.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "Shell/SystemFolders.h"
 
 extern char** environ;

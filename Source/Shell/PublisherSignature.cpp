@@ -3,7 +3,7 @@
 #include "Common/Log.h"
 #include "Common/MemoryBuffer.h"
 #include "Platform/File.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "Shell/Authenticode.h"
 #include "Shell/PeImage.h"
 #include "Shell/ShellSettings.h"

@@ -1,7 +1,7 @@
 #include "Shell/RegistryValues.h"
 
 #include "Common/TextHelpers.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 

@@ -2,7 +2,7 @@
 
 #include "Common/String.h"
 #include "Common/StringFormatter.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "Shell/DesktopEntry.h"
 #include "Shell/ProcessStart.h"
 #include "Shell/Registry.h"

@@ -1,6 +1,6 @@
 #include "Shell/SafeFileName.h"
 
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 

@@ -4,7 +4,7 @@
 #include "Common/CommandLine.h"
 #include "Common/String.h"
 #include "Common/StringFormatter.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "Shell/ProcessStart.h"
 #include "Shell/ShellSettings.h"
 

@@ -2,7 +2,7 @@
 
 #include "Common/CommandLine.h"
 #include "Common/String.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "Shell/DesktopEntry.h"
 #include "Shell/ProcessStart.h"
 

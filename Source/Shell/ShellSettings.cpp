@@ -6,7 +6,7 @@
 
 #include "Common/Settings.h"
 #include "Common/TextHelpers.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 

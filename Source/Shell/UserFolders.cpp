@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace Nivra {
 

@@ -27,18 +27,5 @@ String ExtractionPath(Text directory, Text name) {
   return path;
 }
 
-String TextFromUtf8(const std::string& text) {
-  char16_t* converted = Utf8ToUnicode(nullptr, 0, text.c_str());
-  String result(converted);
-  delete[] converted;
-  return result;
-}
-
-std::string Utf8FromText(Text text) {
-  char* converted = UnicodeToUtf8(nullptr, 0, text);
-  std::string result(converted ? converted : "");
-  delete[] converted;
-  return result;
-}
 
 }  // namespace Nivra

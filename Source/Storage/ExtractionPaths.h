@@ -15,8 +15,5 @@ int IsClimbingName(Text name);
 // directory + "/" + name with "\" turned into "/"; empty for a climbing name.
 String ExtractionPath(Text directory, Text name);
 
-// UTF-8 command-line texts and engine texts.
-String TextFromUtf8(const std::string& text);
-std::string Utf8FromText(Text text);
 
 }  // namespace Nivra

@@ -10,7 +10,7 @@
 #include "Platform/Enumerate.h"
 #include "Platform/FileAttributes.h"
 #include "Platform/SystemPath.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "TempFolder.h"
 
 using namespace Nivra;

@@ -12,7 +12,7 @@
 #include "Platform/LogFiles.h"
 #include "Platform/ProcessInfo.h"
 #include "Platform/Thread.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "TempFolder.h"
 
 using namespace Nivra;

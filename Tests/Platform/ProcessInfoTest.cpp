@@ -12,7 +12,7 @@
 #include "Platform/Environment.h"
 #include "Platform/MacAddress.h"
 #include "Platform/ProcessInfo.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 using namespace Nivra;
 

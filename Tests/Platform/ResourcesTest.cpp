@@ -13,7 +13,7 @@
 #include "Common/EngineCore.h"
 #include "Common/MemoryBuffer.h"
 #include "Platform/ProgramResources.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "TempFolder.h"
 
 using namespace Nivra;

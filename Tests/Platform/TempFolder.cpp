@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 namespace NivraTest {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Common/CommandLine.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "Shell/ProcessStart.h"
 #include "Shell/ShellExecute.h"
 #include "ShellTestSupport.h"

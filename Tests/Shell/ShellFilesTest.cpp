@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../Common/TestText.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "Shell/Registry.h"
 #include "Shell/RunAtLogon.h"
 #include "Shell/SafeFileName.h"

@@ -8,7 +8,7 @@
 
 #include "../Common/TestText.h"
 #include "Common/Log.h"
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "Shell/PeImage.h"
 #include "Shell/PublisherSignature.h"
 #include "ShellTestSupport.h"

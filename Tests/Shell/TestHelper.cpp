@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 #include "Shell/Registry.h"
 
 namespace {

@@ -13,12 +13,13 @@
 #include "Common/EngineCore.h"
 #include "Common/Log.h"
 #include "Common/String.h"
+#include "Common/Utf8Text.h"
 #include "Storage/ExtractionPaths.h"
 
 namespace StorageTest {
 
-inline Nivra::String U(const std::string& text) { return Nivra::TextFromUtf8(text); }
-inline std::string N(Nivra::Text text) { return Nivra::Utf8FromText(text); }
+inline Nivra::String U(const std::string& text) { return Nivra::FromUtf8(text); }
+inline std::string N(Nivra::Text text) { return Nivra::ToUtf8(text); }
 
 // A folder of its own for one test, removed afterwards.
 class TempDir {

@@ -30,7 +30,12 @@ ToolRun Tool(const std::string& arguments) {
 
 class ToolTest : public ::testing::Test {
  protected:
-  std::string Q(const std::string& relative) { return "'" + dir.Sys(relative) + "'"; }
+  std::string Q(const std::string& relative) {
+    std::string quoted(1, '\'');
+    quoted += dir.Sys(relative);
+    quoted += '\'';
+    return quoted;
+  }
   TempDir dir;
 };
 

@@ -12,6 +12,7 @@
 #include "Platform/File.h"
 #include "Platform/FileFunctions.h"
 #include "Storage/DataStream.h"
+#include "Common/Utf8Text.h"
 #include "Storage/ExtractionPaths.h"
 #include "Storage/HashArchive.h"
 #include "Storage/ResourceManager.h"
@@ -25,7 +26,7 @@ using namespace Nivra;
 // Trace lines are dropped; error lines ("[RM] Magic error: ...") go to stderr.
 int DropSink(Text, void*, int) { return 1; }
 int StderrSink(Text text, void*, int newline) {
-  std::string line = Utf8FromText(text);
+  std::string line = ToUtf8(text);
   if (newline) line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
   return 1;
@@ -44,7 +45,7 @@ class Session {
   ResourceManager& Manager() { return *mManager; }
 
   HashArchive* Open(const std::string& file, int writable) {
-    return static_cast<HashArchive*>(mManager->OpenHashArchive(u"", TextFromUtf8(file), writable, 0, 0));
+    return static_cast<HashArchive*>(mManager->OpenHashArchive(u"", FromUtf8(file), writable, 0, 0));
   }
 
  private:
@@ -85,7 +86,7 @@ int Create(const Options& o) {
     count = value < 0 ? 0 : value > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(value);
   }
   Session session;
-  IDataArchive* archive = session.Manager().CreateHashArchive(u"", TextFromUtf8(o.positional[1]), count);
+  IDataArchive* archive = session.Manager().CreateHashArchive(u"", FromUtf8(o.positional[1]), count);
   if (archive == nullptr) return Fail("cannot create archive " + o.positional[1]);
   return 0;
 }
@@ -94,18 +95,18 @@ int Add(const Options& o) {
   const std::string& source = o.positional[3];
   File input;
   MemoryBuffer data;
-  if (!input.OpenRead(TextFromUtf8(source)) || !input.ReadAll(data)) return Fail("cannot read " + source);
+  if (!input.OpenRead(FromUtf8(source)) || !input.ReadAll(data)) return Fail("cannot read " + source);
   Session session;
-  session.Manager().SetPassword(TextFromUtf8(o.password));
+  session.Manager().SetPassword(FromUtf8(o.password));
   HashArchive* archive = session.Open(o.positional[1], 1);
   if (archive == nullptr) return Fail("cannot open archive " + o.positional[1] + " for writing");
   Digest info = DigestStart(data.Data(), size_t(data.Size()));
-  if (!archive->WriteResource(TextFromUtf8(o.positional[2]), data.Data(), data.Size(), info))
+  if (!archive->WriteResource(FromUtf8(o.positional[2]), data.Data(), data.Size(), info))
     return Fail("cannot write " + o.positional[2] + " into " + o.positional[1] + " (archive full or write failed)");
   return 0;
 }
 
-void PrintName(Text name, void*, void*) { std::printf("%s\n", Utf8FromText(name).c_str()); }
+void PrintName(Text name, void*, void*) { std::printf("%s\n", ToUtf8(name).c_str()); }
 
 int List(const Options& o) {
   Session session;
@@ -126,13 +127,13 @@ bool ReadResource(Session& session, HashArchive& archive, Text name, MemoryBuffe
 
 int Extract(const Options& o) {
   Session session;
-  session.Manager().SetPassword(TextFromUtf8(o.password));
+  session.Manager().SetPassword(FromUtf8(o.password));
   HashArchive* archive = session.Open(o.positional[1], 0);
   if (archive == nullptr) return Fail("cannot open archive " + o.positional[1]);
   MemoryBuffer bytes;
-  if (!ReadResource(session, *archive, TextFromUtf8(o.positional[2]), bytes))
+  if (!ReadResource(session, *archive, FromUtf8(o.positional[2]), bytes))
     return Fail("no resource " + o.positional[2] + " in " + o.positional[1]);
-  if (!SaveFile(TextFromUtf8(o.positional[3]), bytes.Data(), uint32_t(bytes.Size())))
+  if (!SaveFile(FromUtf8(o.positional[3]), bytes.Data(), uint32_t(bytes.Size())))
     return Fail("cannot write " + o.positional[3]);
   return 0;
 }
@@ -146,7 +147,7 @@ struct ExtractAllState {
 
 void ExtractOne(Text name, void* context, void*) {
   ExtractAllState& state = *static_cast<ExtractAllState*>(context);
-  const std::string shown = Utf8FromText(name);
+  const std::string shown = ToUtf8(name);
   String target = ExtractionPath(state.directory, name);
   if (target.IsEmpty()) {
     Fail("refusing to extract \"" + shown + "\": the name leads outside the target folder");
@@ -158,17 +159,17 @@ void ExtractOne(Text name, void* context, void*) {
     Fail("cannot read resource " + shown);
     ++state.failures;
   } else if (!SaveFile(target, bytes.Data(), uint32_t(bytes.Size()))) {
-    Fail("cannot write " + Utf8FromText(target));
+    Fail("cannot write " + ToUtf8(target));
     ++state.failures;
   }
 }
 
 int ExtractAll(const Options& o) {
   Session session;
-  session.Manager().SetPassword(TextFromUtf8(o.password));
+  session.Manager().SetPassword(FromUtf8(o.password));
   HashArchive* archive = session.Open(o.positional[1], 0);
   if (archive == nullptr) return Fail("cannot open archive " + o.positional[1]);
-  ExtractAllState state{&session, archive, TextFromUtf8(o.positional[2])};
+  ExtractAllState state{&session, archive, FromUtf8(o.positional[2])};
   archive->Enumerate(ExtractOne, &state, nullptr);
   return state.failures == 0 ? 0 : 1;
 }
@@ -177,7 +178,7 @@ int Delete(const Options& o) {
   Session session;
   HashArchive* archive = session.Open(o.positional[1], 1);
   if (archive == nullptr) return Fail("cannot open archive " + o.positional[1] + " for writing");
-  if (!archive->DeleteResource(TextFromUtf8(o.positional[2])))
+  if (!archive->DeleteResource(FromUtf8(o.positional[2])))
     return Fail("no resource " + o.positional[2] + " in " + o.positional[1]);
   return 0;
 }
@@ -211,7 +212,7 @@ void MergeOne(Text name, void* context, void*) {
   MemoryBuffer bytes;
   if (!stream->ReadAll(bytes, 1) ||
       !state.installed->WriteResource(name, bytes.Data(), bytes.Size(), stream->GetInfo())) {
-    Fail("cannot merge resource " + Utf8FromText(name));
+    Fail("cannot merge resource " + ToUtf8(name));
     ++state.failures;
   }
   state.manager->ReleaseStream(stream);
@@ -220,9 +221,9 @@ void MergeOne(Text name, void* context, void*) {
 int Merge(const Options& o) {
   Session session;
   ResourceManager& manager = session.Manager();
-  IDataArchive* pack = manager.OpenHashArchive(u"", TextFromUtf8(o.positional[1]), 0, 0, 0);
+  IDataArchive* pack = manager.OpenHashArchive(u"", FromUtf8(o.positional[1]), 0, 0, 0);
   if (pack == nullptr) return Fail("cannot open pack archive " + o.positional[1]);
-  IDataArchive* installed = manager.OpenHashArchive(u"", TextFromUtf8(o.positional[2]), 1, 0, 0);
+  IDataArchive* installed = manager.OpenHashArchive(u"", FromUtf8(o.positional[2]), 1, 0, 0);
   if (installed == nullptr) return Fail("cannot open installed archive " + o.positional[2] + " for writing");
   MergeState state{&manager, pack, installed};
   pack->Enumerate(MergeOne, &state, nullptr);

@@ -13,6 +13,7 @@
 #include "Common/MemoryBuffer.h"
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
+#include "Common/Utf8Text.h"
 #include "NivraTool/ToolCommand.h"
 #include "Platform/File.h"
 #include "Platform/FileCompression.h"
@@ -25,19 +26,7 @@ namespace {
 
 using namespace Nivra;
 
-String ToPath(const std::string& argument) {
-  char16_t* text = Utf8ToUnicode(nullptr, 0, argument.c_str());
-  String path(text);
-  delete[] text;
-  return path;
-}
-
-std::string ToUtf8(Text text) {
-  char* bytes = UnicodeToUtf8(nullptr, 0, text);
-  std::string result(bytes ? bytes : "");
-  delete[] bytes;
-  return result;
-}
+String ToPath(const std::string& argument) { return FromUtf8(argument); }
 
 // Engine log lines ("[NV] Decompress(Zip) Error Code : -3") go to stderr as
 // they are, without timestamps; the count tells whether one explained a failure.

@@ -14,6 +14,7 @@
 #include "Platform/Enumerate.h"
 #include "Platform/FileDigest.h"
 #include "Platform/FileFunctions.h"
+#include "Common/Utf8Text.h"
 #include "Storage/ExtractionPaths.h"
 #include "Storage/ResourceManifest.h"
 
@@ -44,31 +45,31 @@ void AddFile(Text name, void* context, void*) {
 
 int Build(const Arguments& args) {
   QuietLogs();
-  const String directory = TextFromUtf8(args[1]);
+  const String directory = FromUtf8(args[1]);
   if (!IsDirectory(directory)) return Fail("no folder " + args[1]);
   ResourceManifest manifest;
   BuildState state{&manifest, directory};
   EnumerateFiles(nullptr, &state, directory, 1, AddFile);
-  if (!manifest.SaveText(TextFromUtf8(args[2]))) return Fail("cannot write " + args[2]);
+  if (!manifest.SaveText(FromUtf8(args[2]))) return Fail("cannot write " + args[2]);
   return 0;
 }
 
 bool Load(ResourceManifest& manifest, const std::string& file) {
   TextReader reader;
-  return LoadTextFile(reader, TextFromUtf8(file)) && manifest.LoadText(reader);
+  return LoadTextFile(reader, FromUtf8(file)) && manifest.LoadText(reader);
 }
 
 void ShowEntry(Text name, int32_t size, int32_t offset, const Digest& digest, Text group, void*, void*) {
-  std::printf("%s  %10d  %10d  %s  %s\n", Utf8FromText(FormatDigest(digest)).c_str(),
-              size, offset, Utf8FromText(name).c_str(), Utf8FromText(group).c_str());
+  std::printf("%s  %10d  %10d  %s  %s\n", ToUtf8(FormatDigest(digest)).c_str(),
+              size, offset, ToUtf8(name).c_str(), ToUtf8(group).c_str());
 }
 
 int Show(const Arguments& args) {
   QuietLogs();
   ResourceManifest manifest;
   if (!Load(manifest, args[1])) return Fail("cannot read a manifest from " + args[1]);
-  std::printf("name: %s\nversion: %s\nentries: %d\npack size: %d\n", Utf8FromText(manifest.GetName()).c_str(),
-              Utf8FromText(manifest.GetVersion()).c_str(), manifest.GetEntryCount(), manifest.GetPackSize());
+  std::printf("name: %s\nversion: %s\nentries: %d\npack size: %d\n", ToUtf8(manifest.GetName()).c_str(),
+              ToUtf8(manifest.GetVersion()).c_str(), manifest.GetEntryCount(), manifest.GetPackSize());
   std::printf("%-32s  %10s  %10s  %s  %s\n", "digest", "size", "offset", "name", "group");
   manifest.EnumerateEntries(ShowEntry, nullptr, nullptr);
   return 0;
@@ -89,7 +90,7 @@ void RecordFile(Text name, void* context, void*) {
 
 void CheckEntry(Text name, int32_t size, int32_t, const Digest& digest, Text, void* context, void*) {
   CheckState& state = *static_cast<CheckState*>(context);
-  const std::string shown = Utf8FromText(name);
+  const std::string shown = ToUtf8(name);
   const String* real = state.files.FindValue(String(name));
   String path = ExtractionPath(state.directory, real ? real->Buffer() : name);
   const char* problem = nullptr;
@@ -107,7 +108,7 @@ int Check(const Arguments& args) {
   ResourceManifest manifest;
   if (!Load(manifest, args[2])) return Fail("cannot read a manifest from " + args[2]);
   CheckState state;
-  state.directory = TextFromUtf8(args[1]);
+  state.directory = FromUtf8(args[1]);
   if (!IsDirectory(state.directory)) return Fail("no folder " + args[1]);
   EnumerateFiles(nullptr, &state, state.directory, 1, RecordFile);
   manifest.EnumerateEntries(CheckEntry, &state, nullptr);

@@ -12,6 +12,7 @@
 #include "Common/StringFormatter.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/ScriptLauncherClasses.h"
+#include "Common/Utf8Text.h"
 #include "Launcher/Startup.h"
 #include "NivraTool/ToolCommand.h"
 #include "Platform/File.h"
@@ -24,19 +25,8 @@ namespace {
 
 using namespace Nivra;
 
-String WidePath(const std::string& argument) {
-  char16_t* text = Utf8ToUnicode(nullptr, 0, argument.c_str());
-  String path(text);
-  delete[] text;
-  return path;
-}
-
-std::string Narrow(Text text) {
-  char* bytes = UnicodeToUtf8(nullptr, 0, text);
-  std::string result(bytes ? bytes : "");
-  delete[] bytes;
-  return result;
-}
+String WidePath(const std::string& argument) { return FromUtf8(argument); }
+std::string Narrow(Text text) { return ToUtf8(text); }
 
 int RunScript(const Arguments& arguments) {
   if (arguments.empty()) return UsageError("script");

@@ -1,4 +1,4 @@
-#include "Platform/Utf8Text.h"
+#include "Common/Utf8Text.h"
 
 #include "Common/StringEncoding.h"
 #include "Common/TextHelpers.h"
