@@ -9,8 +9,6 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   shift; dir="$root/build-asan"; extra=(-DNIVRA_SANITIZE=ON -DNIVRA_BENCH=OFF)
 fi
 bash "$root/scripts/setup.sh" >&2
-# Let ccache reuse objects across checkouts in other folders.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$dir" -G Ninja "${extra[@]}" >&2
 if (($#)); then
   cmake --build "$dir" --target "$@" >&2
