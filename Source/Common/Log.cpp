@@ -9,6 +9,7 @@
 
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
+#include "Common/TextHelpers.h"
 #include "Common/Utf8Text.h"
 
 namespace Nivra {
@@ -25,8 +26,7 @@ namespace {
 void DefaultDebugOutput(Text text) {
   // The debugger output of this platform is standard error. Line ends arrive
   // as "\r\n"; a terminal wants "\n".
-  std::string bytes = ToUtf8(text);
-  if (bytes == "\r\n") bytes = "\n";
+  std::string bytes = CompareText(text, u"\r\n", 1) == 0 ? std::string(1, '\n') : ToUtf8(text);
   ssize_t ignored = write(STDERR_FILENO, bytes.data(), bytes.size());
   (void)ignored;
 }
