@@ -1,6 +1,5 @@
 // The `_launcher` and `_LauncherButton` classes, their properties and the
 // global functions print and _info, against the real script manager.
-#include <regex>
 
 #include "Launcher/LauncherState.h"
 #include "Launcher/ScriptLauncherClasses.h"
@@ -9,6 +8,18 @@
 #include "ScriptTestSupport.h"
 
 namespace NivraTest {
+namespace {
+// True when text has the shape: each "#" stands for one lowercase hex digit.
+bool MatchesShape(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    bool hex = (text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f');
+    if (shape[i] == '#' ? !hex : text[i] != shape[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
 namespace {
 
 using namespace Nivra;
@@ -44,7 +55,7 @@ TEST_F(LauncherScriptTest, ClassesConstantsAndTheGlobalObject) {
   EXPECT_EQ(Number("return _Launcher.typeid"), 29);
   EXPECT_EQ(Number("return _LauncherButton.new().typeid"), 30);
   EXPECT_EQ(Str("return _LauncherButton.typestr"), "_LauncherButton");
-  EXPECT_TRUE(std::regex_match(Str("return tostring(_launcher)"), std::regex("table: 0x[0-9a-f]{8}")));
+  EXPECT_TRUE(MatchesShape(Str("return tostring(_launcher)"), "table: 0x########"));
   Run("_Launcher.tostring = function() return 'the launcher' end");
   EXPECT_EQ(Str("return tostring(_launcher)"), "the launcher");
 }
@@ -158,7 +169,7 @@ TEST_F(LauncherScriptTest, PrintAndInfoWriteOneTraceLine) {
   TraceLines().clear();
   Run("print({}, print)");
   ASSERT_EQ(TraceLines().size(), 1u);
-  EXPECT_TRUE(std::regex_match(TraceLines()[0], std::regex("table: 0x[0-9a-f]{8}, function: 0x[0-9a-f]{8}")))
+  EXPECT_TRUE(MatchesShape(TraceLines()[0], "table: 0x########, function: 0x########"))
       << TraceLines()[0];
   EXPECT_TRUE(Bool("return select('#', print('x')) == 0"));
 }
