@@ -8,6 +8,7 @@
 #include "Common/Array.h"
 #include "Common/Singleton.h"
 #include "Common/String.h"
+#include "Net/InfoServer.h"
 
 namespace Nivra {
 
@@ -89,10 +90,9 @@ class LauncherState : public Singleton<LauncherState> {
   String hallUrl, hallArgs;
   String mainPageAddress;
   ImWindowSettings imWindow;
-  // setInfoServer: template, two key names, result key, success value, sign template.
-  String serverInfo[6];
-  // addCustomUserMenu (2), addCustomDropDownMenu (3), addCustomIMMenu (2) answer keys.
-  String customMenuExtras[7];
+  // The thirteen info-server texts: the six of setInfoServer, then the answer
+  // keys of addCustomUserMenu (2), addCustomDropDownMenu (3), addCustomIMMenu (2).
+  InfoServerSettings infoServer;
   int32_t bossHotkey = 0, bossKeyEnabled = 0;
   int32_t appAutoStart = 0;
   String passArgs;
