@@ -94,3 +94,25 @@ TEST(Startup, ConfigurationScriptFromTheCurrentFolderRuns) {
   std::remove(script.c_str());
   rmdir(folder);
 }
+
+TEST(Startup, BuiltInScriptResourceComesBeforeTheFile) {
+  char folder[] = "/tmp/nivra-builtin-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string dir = folder;
+  int status = 0;
+  RunProgram("cp " + std::string(NIVRA_LAUNCHER_PATH) + " " + dir + "/launcher", &status);
+  ASSERT_EQ(status, 0);
+  FILE* file = fopen((dir + "/builtin.lua").c_str(), "w");
+  fputs("print('built-in script', _launcher.cmd)\n", file);
+  fclose(file);
+  file = fopen((dir + "/launcher.lua").c_str(), "w");
+  fputs("print('file script')\n", file);
+  fclose(file);
+  RunProgram(std::string(NIVRA_TOOL_PATH) + " resources add " + dir + "/launcher LAUNCHER.LUA " + dir + "/builtin.lua", &status);
+  ASSERT_EQ(status, 0);
+  std::string log = RunProgram("cd " + dir + " && ./launcher go 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(log.find("built-in script, go"), std::string::npos) << log;
+  EXPECT_EQ(log.find("file script"), std::string::npos) << log;
+  RunProgram("rm -rf " + dir, &status);
+}
