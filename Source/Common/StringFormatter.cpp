@@ -13,8 +13,8 @@ namespace {
 
 enum class LengthModifier { None, Char, Short, Long, LongLong, Size, Max, PtrDiff, LongDouble, Wide };
 
-// One parsed conversion specification.
-struct Spec {
+// One parsed conversion directive.
+struct Directive {
   bool left = false, plus = false, space = false, alternate = false, zero = false;
   int width = 0;
   bool widthFromArgument = false;
@@ -37,56 +37,56 @@ int ParseNumber(Text& p) {
   return int(value);
 }
 
-// Parses the specification after a '%'. Returns false for an unknown or
+// Parses the directive after a '%'. Returns false for an unknown or
 // unterminated one; p is left after the characters examined.
-bool ParseSpec(Text& p, Spec& spec) {
+bool ParseDirective(Text& p, Directive& directive) {
   for (;; ++p) {
-    if (*p == u'-') spec.left = true;
-    else if (*p == u'+') spec.plus = true;
-    else if (*p == u' ') spec.space = true;
-    else if (*p == u'#') spec.alternate = true;
-    else if (*p == u'0') spec.zero = true;
+    if (*p == u'-') directive.left = true;
+    else if (*p == u'+') directive.plus = true;
+    else if (*p == u' ') directive.space = true;
+    else if (*p == u'#') directive.alternate = true;
+    else if (*p == u'0') directive.zero = true;
     else break;
   }
   if (*p == u'*') {
-    spec.widthFromArgument = true;
+    directive.widthFromArgument = true;
     ++p;
   } else {
-    spec.width = ParseNumber(p);
+    directive.width = ParseNumber(p);
   }
   if (*p == u'.') {
     ++p;
     if (*p == u'*') {
-      spec.precisionFromArgument = true;
+      directive.precisionFromArgument = true;
       ++p;
     } else {
-      spec.precision = ParseNumber(p);
+      directive.precision = ParseNumber(p);
     }
   }
   switch (*p) {
     case u'h':
       ++p;
-      spec.length = LengthModifier::Short;
-      if (*p == u'h') ++p, spec.length = LengthModifier::Char;
+      directive.length = LengthModifier::Short;
+      if (*p == u'h') ++p, directive.length = LengthModifier::Char;
       break;
     case u'l':
       ++p;
-      spec.length = LengthModifier::Long;
-      if (*p == u'l') ++p, spec.length = LengthModifier::LongLong;
+      directive.length = LengthModifier::Long;
+      if (*p == u'l') ++p, directive.length = LengthModifier::LongLong;
       break;
-    case u'L': ++p, spec.length = LengthModifier::LongDouble; break;
-    case u'z': ++p, spec.length = LengthModifier::Size; break;
-    case u'j': ++p, spec.length = LengthModifier::Max; break;
-    case u't': ++p, spec.length = LengthModifier::PtrDiff; break;
-    case u'w': ++p, spec.length = LengthModifier::Wide; break;
+    case u'L': ++p, directive.length = LengthModifier::LongDouble; break;
+    case u'z': ++p, directive.length = LengthModifier::Size; break;
+    case u'j': ++p, directive.length = LengthModifier::Max; break;
+    case u't': ++p, directive.length = LengthModifier::PtrDiff; break;
+    case u'w': ++p, directive.length = LengthModifier::Wide; break;
     case u'I':
-      if (p[1] == u'6' && p[2] == u'4') p += 3, spec.length = LengthModifier::LongLong;
-      else if (p[1] == u'3' && p[2] == u'2') p += 3, spec.length = LengthModifier::None;
-      else ++p, spec.length = LengthModifier::Size;
+      if (p[1] == u'6' && p[2] == u'4') p += 3, directive.length = LengthModifier::LongLong;
+      else if (p[1] == u'3' && p[2] == u'2') p += 3, directive.length = LengthModifier::None;
+      else ++p, directive.length = LengthModifier::Size;
       break;
     default: break;
   }
-  spec.conversion = *p;
+  directive.conversion = *p;
   switch (*p) {
     case u'd': case u'i': case u'u': case u'x': case u'X': case u'o':
     case u'c': case u'C': case u's': case u'S': case u'p':
@@ -103,9 +103,9 @@ bool IsRealConversion(char16_t c) {
   return c == u'f' || c == u'F' || c == u'e' || c == u'E' || c == u'g' || c == u'G' || c == u'a' || c == u'A';
 }
 // "%S" and "%hs" are 8-bit text; "%s", "%ls" and "%ws" are UTF-16.
-bool IsNarrowText(const Spec& spec) {
-  return (spec.conversion == u's' && spec.length == LengthModifier::Short) ||
-         (spec.conversion == u'S' && spec.length != LengthModifier::Long && spec.length != LengthModifier::Wide);
+bool IsNarrowText(const Directive& directive) {
+  return (directive.conversion == u's' && directive.length == LengthModifier::Short) ||
+         (directive.conversion == u'S' && directive.length != LengthModifier::Long && directive.length != LengthModifier::Wide);
 }
 
 // Output cut at the buffer: at most capacity characters are stored.
@@ -186,16 +186,16 @@ int64_t NarrowSigned(int64_t value, LengthModifier length) {
   }
 }
 
-// Writes body with the prefix (sign or 0x) and the padding the spec asks for.
-void Pad(Output& out, const Spec& spec, const char* prefix, int prefixLength, const char16_t* body, int bodyLength,
+// Writes body with the prefix (sign or 0x) and the padding the directive asks for.
+void Pad(Output& out, const Directive& directive, const char* prefix, int prefixLength, const char16_t* body, int bodyLength,
          bool zeroAllowed) {
   int total = prefixLength + bodyLength;
-  int padding = spec.width > total ? spec.width - total : 0;
-  if (spec.left) {
+  int padding = directive.width > total ? directive.width - total : 0;
+  if (directive.left) {
     out.PutAscii(prefix, prefixLength);
     for (int i = 0; i < bodyLength && !out.Full(); ++i) out.Put(body[i]);
     out.Repeat(u' ', padding);
-  } else if (spec.zero && zeroAllowed) {
+  } else if (directive.zero && zeroAllowed) {
     out.PutAscii(prefix, prefixLength);
     out.Repeat(u'0', padding);
     for (int i = 0; i < bodyLength && !out.Full(); ++i) out.Put(body[i]);
@@ -206,32 +206,32 @@ void Pad(Output& out, const Spec& spec, const char* prefix, int prefixLength, co
   }
 }
 
-void FormatInteger(Output& out, const Spec& spec, const FormatArgument* argument) {
-  bool isSigned = spec.conversion == u'd' || spec.conversion == u'i';
+void FormatInteger(Output& out, const Directive& directive, const FormatArgument* argument) {
+  bool isSigned = directive.conversion == u'd' || directive.conversion == u'i';
   bool negative = false;
   uint64_t magnitude;
   if (isSigned) {
-    int64_t value = NarrowSigned(AsInteger(argument), spec.length);
+    int64_t value = NarrowSigned(AsInteger(argument), directive.length);
     negative = value < 0;
     magnitude = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
   } else {
-    magnitude = NarrowUnsigned(uint64_t(AsInteger(argument)), spec.length);
+    magnitude = NarrowUnsigned(uint64_t(AsInteger(argument)), directive.length);
   }
   unsigned base = 10;
   const char* digits = "0123456789abcdef";
-  if (spec.conversion == u'x') base = 16;
-  if (spec.conversion == u'X') base = 16, digits = "0123456789ABCDEF";
-  if (spec.conversion == u'o') base = 8;
+  if (directive.conversion == u'x') base = 16;
+  if (directive.conversion == u'X') base = 16, digits = "0123456789ABCDEF";
+  if (directive.conversion == u'o') base = 8;
 
   char16_t body[96];
   char16_t reversed[64];
   int count = 0;
   for (uint64_t v = magnitude; v != 0; v /= base) reversed[count++] = char16_t(digits[v % base]);
-  int precision = spec.precision < 0 ? 1 : (spec.precision > 80 ? 80 : spec.precision);
+  int precision = directive.precision < 0 ? 1 : (directive.precision > 80 ? 80 : directive.precision);
   int length = 0;
   for (int i = count; i < precision; ++i) body[length++] = u'0';
   while (count > 0) body[length++] = reversed[--count];
-  if (spec.alternate && base == 8 && (length == 0 || body[0] != u'0')) {
+  if (directive.alternate && base == 8 && (length == 0 || body[0] != u'0')) {
     for (int i = length; i > 0; --i) body[i] = body[i - 1];
     body[0] = u'0';
     ++length;
@@ -240,28 +240,28 @@ void FormatInteger(Output& out, const Spec& spec, const FormatArgument* argument
   char prefix[3];
   int prefixLength = 0;
   if (negative) prefix[prefixLength++] = '-';
-  else if (isSigned && spec.plus) prefix[prefixLength++] = '+';
-  else if (isSigned && spec.space) prefix[prefixLength++] = ' ';
-  if (spec.alternate && base == 16 && magnitude != 0) {
+  else if (isSigned && directive.plus) prefix[prefixLength++] = '+';
+  else if (isSigned && directive.space) prefix[prefixLength++] = ' ';
+  if (directive.alternate && base == 16 && magnitude != 0) {
     prefix[prefixLength++] = '0';
-    prefix[prefixLength++] = char(spec.conversion);
+    prefix[prefixLength++] = char(directive.conversion);
   }
-  Pad(out, spec, prefix, prefixLength, body, length, spec.precision < 0);
+  Pad(out, directive, prefix, prefixLength, body, length, directive.precision < 0);
 }
 
-void FormatReal(Output& out, const Spec& spec, const FormatArgument* argument) {
+void FormatReal(Output& out, const Directive& directive, const FormatArgument* argument) {
   double value = AsReal(argument);
   char format[16];
   int f = 0;
   format[f++] = '%';
-  if (spec.plus) format[f++] = '+';
-  if (spec.space) format[f++] = ' ';
-  if (spec.alternate) format[f++] = '#';
+  if (directive.plus) format[f++] = '+';
+  if (directive.space) format[f++] = ' ';
+  if (directive.alternate) format[f++] = '#';
   format[f++] = '.';
   format[f++] = '*';
-  format[f++] = char(spec.conversion);
+  format[f++] = char(directive.conversion);
   format[f] = 0;
-  int precision = spec.precision < 0 ? 6 : (spec.precision > 100 ? 100 : spec.precision);
+  int precision = directive.precision < 0 ? 6 : (directive.precision > 100 ? 100 : directive.precision);
   char text[512];
   int length = std::snprintf(text, sizeof text, format, precision, value);
   if (length < 0) length = 0;
@@ -270,7 +270,7 @@ void FormatReal(Output& out, const Spec& spec, const FormatArgument* argument) {
   int signLength = (text[0] == '-' || text[0] == '+' || text[0] == ' ') ? 1 : 0;
   char16_t body[512];
   for (int i = signLength; i < length; ++i) body[i - signLength] = char16_t(static_cast<unsigned char>(text[i]));
-  Pad(out, spec, text, signLength, body, length - signLength, std::isfinite(value));
+  Pad(out, directive, text, signLength, body, length - signLength, std::isfinite(value));
 }
 
 // Decodes 8-bit text as UTF-8 (ASCII passes through unchanged).
@@ -295,9 +295,9 @@ int DecodeNarrow(const char* text, int limit, char16_t* out, int capacity) {
   return count;
 }
 
-void FormatText(Output& out, const Spec& spec, const FormatArgument* argument) {
+void FormatText(Output& out, const Directive& directive, const FormatArgument* argument) {
   static const char16_t kNull[] = u"(null)";
-  int limit = spec.precision < 0 ? INT32_MAX : spec.precision;
+  int limit = directive.precision < 0 ? INT32_MAX : directive.precision;
   const char16_t* text = nullptr;
   const char* narrow = nullptr;
   if (argument != nullptr) {
@@ -313,26 +313,26 @@ void FormatText(Output& out, const Spec& spec, const FormatArgument* argument) {
   if (narrow != nullptr) {
     char16_t decoded[kFormatBufferLength];
     int length = DecodeNarrow(narrow, limit, decoded, kFormatBufferLength);
-    Pad(out, spec, "", 0, decoded, length, false);
+    Pad(out, directive, "", 0, decoded, length, false);
     return;
   }
   int length = 0;
   if (text != nullptr)
     while (length < limit && text[length]) ++length;
-  Pad(out, spec, "", 0, text ? text : u"", length, false);
+  Pad(out, directive, "", 0, text ? text : u"", length, false);
 }
 
-void FormatChar(Output& out, const Spec& spec, const FormatArgument* argument) {
+void FormatChar(Output& out, const Directive& directive, const FormatArgument* argument) {
   char16_t ch = char16_t(AsInteger(argument));
   if (argument == nullptr) return;
-  Pad(out, spec, "", 0, &ch, 1, false);
+  Pad(out, directive, "", 0, &ch, 1, false);
 }
 
-void FormatPointer(Output& out, const Spec& spec, const FormatArgument* argument) {
+void FormatPointer(Output& out, const Directive& directive, const FormatArgument* argument) {
   uint64_t value = uint64_t(AsInteger(argument));
   char16_t body[16];
   for (int i = 15; i >= 0; --i, value >>= 4) body[i] = char16_t("0123456789ABCDEF"[value & 15]);
-  Pad(out, spec, "", 0, body, 16, false);
+  Pad(out, directive, "", 0, body, 16, false);
 }
 
 int32_t FormatInto(char16_t* buffer, int32_t length, Text format, FormatArguments arguments) {
@@ -350,31 +350,31 @@ int32_t FormatInto(char16_t* buffer, int32_t length, Text format, FormatArgument
       continue;
     }
     Text start = p++;
-    Spec spec;
-    if (!ParseSpec(p, spec)) {
+    Directive directive;
+    if (!ParseDirective(p, directive)) {
       // Unknown conversion: copied as it stands.
       if (*p) ++p;
       while (start < p && !out.Full()) out.Put(*start++);
       continue;
     }
-    if (spec.widthFromArgument) {
+    if (directive.widthFromArgument) {
       int64_t width = AsInteger(reader.Next());
-      if (width < 0) spec.left = true, width = -width;
-      spec.width = width > kMaxWidth ? kMaxWidth : int(width);
+      if (width < 0) directive.left = true, width = -width;
+      directive.width = width > kMaxWidth ? kMaxWidth : int(width);
     }
-    if (spec.precisionFromArgument) {
+    if (directive.precisionFromArgument) {
       int64_t precision = AsInteger(reader.Next());
-      spec.precision = precision < 0 ? -1 : (precision > kMaxWidth ? kMaxWidth : int(precision));
+      directive.precision = precision < 0 ? -1 : (precision > kMaxWidth ? kMaxWidth : int(precision));
     }
     const FormatArgument* argument = reader.Next();
     if (argument == nullptr) continue;  // a conversion without its argument prints nothing
-    if (IsIntegerConversion(spec.conversion)) FormatInteger(out, spec, argument);
-    else if (IsRealConversion(spec.conversion)) FormatReal(out, spec, argument);
-    else if (spec.conversion == u's' || spec.conversion == u'S') {
+    if (IsIntegerConversion(directive.conversion)) FormatInteger(out, directive, argument);
+    else if (IsRealConversion(directive.conversion)) FormatReal(out, directive, argument);
+    else if (directive.conversion == u's' || directive.conversion == u'S') {
       // The argument's own type decides between UTF-16 and 8-bit text.
-      FormatText(out, spec, argument);
-    } else if (spec.conversion == u'c' || spec.conversion == u'C') FormatChar(out, spec, argument);
-    else if (spec.conversion == u'p') FormatPointer(out, spec, argument);
+      FormatText(out, directive, argument);
+    } else if (directive.conversion == u'c' || directive.conversion == u'C') FormatChar(out, directive, argument);
+    else if (directive.conversion == u'p') FormatPointer(out, directive, argument);
   }
   int32_t written = out.Position();
   buffer[written] = 0;
@@ -395,16 +395,16 @@ int32_t CollectVaArguments(Text format, va_list arguments, FormatArgument* items
       ++p;
       continue;
     }
-    Spec spec;
-    if (!ParseSpec(p, spec)) {
+    Directive directive;
+    if (!ParseDirective(p, directive)) {
       if (*p) ++p;
       continue;
     }
     if (count >= kMaxVaArguments) break;
-    if (spec.widthFromArgument) add(FormatArgument(va_arg(arguments, int)));
-    if (spec.precisionFromArgument) add(FormatArgument(va_arg(arguments, int)));
-    char16_t c = spec.conversion;
-    LengthModifier l = spec.length;
+    if (directive.widthFromArgument) add(FormatArgument(va_arg(arguments, int)));
+    if (directive.precisionFromArgument) add(FormatArgument(va_arg(arguments, int)));
+    char16_t c = directive.conversion;
+    LengthModifier l = directive.length;
     if (IsIntegerConversion(c)) {
       bool isSigned = c == u'd' || c == u'i';
       int64_t value;
@@ -416,7 +416,7 @@ int32_t CollectVaArguments(Text format, va_list arguments, FormatArgument* items
       add(l == LengthModifier::LongDouble ? FormatArgument(double(va_arg(arguments, long double)))
                                           : FormatArgument(va_arg(arguments, double)));
     } else if (c == u's' || c == u'S') {
-      if (IsNarrowText(spec)) add(FormatArgument(va_arg(arguments, const char*)));
+      if (IsNarrowText(directive)) add(FormatArgument(va_arg(arguments, const char*)));
       else add(FormatArgument(va_arg(arguments, const char16_t*)));
     } else if (c == u'c' || c == u'C') {
       add(FormatArgument(va_arg(arguments, int)));
