@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -72,22 +73,29 @@ int32_t UnitsOf(Text text, int32_t count) {
 
 // Converts between UTF-16LE and the ANSI character set with iconv. Characters
 // the target cannot hold become replacement (as the system conversion does).
+// At most limit bytes are produced, always whole characters: iconv stops
+// before a character that does not fit.
 std::string Iconv(const char* to, const char* from, const char* input, size_t bytes, size_t inputUnit,
-                  const char* replacement, size_t replacementBytes) {
+                  const char* replacement, size_t replacementBytes, size_t limit = SIZE_MAX) {
   std::string result;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return result;
   char* in = const_cast<char*>(input);
   size_t inLeft = bytes;
   char chunk[4096];
-  while (inLeft > 0) {
+  while (inLeft > 0 && result.size() < limit) {
     char* out = chunk;
-    size_t outLeft = sizeof chunk;
+    size_t room = limit - result.size();
+    size_t outLeft = room < sizeof chunk ? room : sizeof chunk;
     size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
     result.append(chunk, size_t(out - chunk));
     if (r == size_t(-1)) {
-      if (errno == E2BIG) continue;
+      if (errno == E2BIG) {
+        if (out == chunk) break;  // the next character does not fit in what is left of the limit
+        continue;
+      }
       // EILSEQ or EINVAL: replace one unit and go on.
+      if (result.size() + replacementBytes > limit) break;
       result.append(replacement, replacementBytes);
       size_t skip = inputUnit < inLeft ? inputUnit : inLeft;
       in += skip;
@@ -169,23 +177,15 @@ char* UnicodeToAnsi(char* buffer, int32_t size, Text text, int32_t count, int32_
     if (buffer && size > 0) buffer[0] = 0;
     return buffer;
   }
+  if (buffer != nullptr && size <= 0) return buffer;
   int32_t units = UnitsOf(text, count);
-  std::string charset = AnsiCharset();
-  std::string converted = Iconv(charset.c_str(), "UTF-16LE", reinterpret_cast<const char*>(text),
-                                size_t(units) * 2, 2, "?", 1);
+  // A caller's buffer takes what fits in whole characters (never half of a
+  // double-byte one) and the NUL.
+  size_t limit = buffer == nullptr ? SIZE_MAX : size_t(size - 1);
+  std::string converted = Iconv(AnsiCharset().c_str(), "UTF-16LE", reinterpret_cast<const char*>(text),
+                                size_t(units) * 2, 2, "?", 1, limit);
   size_t length = converted.size();
-  if (buffer == nullptr) {
-    buffer = new char[length + 1];
-  } else {
-    if (size <= 0) return buffer;
-    if (length > size_t(size - 1)) {
-      // Cut at a character boundary so no half of a double-byte character stays.
-      length = size_t(size - 1);
-      std::string cut = Iconv("UTF-16LE", charset.c_str(), converted.data(), length, 1, "", 0);
-      std::string whole = Iconv(charset.c_str(), "UTF-16LE", cut.data(), cut.size(), 2, "?", 1);
-      if (whole.size() <= length && converted.compare(0, whole.size(), whole) == 0) length = whole.size();
-    }
-  }
+  if (buffer == nullptr) buffer = new char[length + 1];
   std::memcpy(buffer, converted.data(), length);
   buffer[length] = 0;
   if (outLength) *outLength = int32_t(length);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Common/StringEncoding.h"
 #include "Common/TextHelpers.h"
 
 namespace Nivra {
@@ -273,28 +274,6 @@ void FormatReal(Output& out, const Directive& directive, const FormatArgument* a
   Pad(out, directive, text, signLength, body, length - signLength, std::isfinite(value));
 }
 
-// Decodes 8-bit text as UTF-8 (ASCII passes through unchanged).
-int DecodeNarrow(const char* text, int limit, char16_t* out, int capacity) {
-  int count = 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p && count < capacity && count < limit) {
-    unsigned c = *p;
-    if (c < 0x80) {
-      out[count++] = char16_t(c);
-      ++p;
-    } else if ((c & 0xE0) == 0xC0 && p[1]) {
-      out[count++] = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
-      p += 2;
-    } else if ((c & 0xF0) == 0xE0 && p[1] && p[2]) {
-      out[count++] = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-      p += 3;
-    } else {
-      ++p;
-    }
-  }
-  return count;
-}
-
 void FormatText(Output& out, const Directive& directive, const FormatArgument* argument) {
   static const char16_t kNull[] = u"(null)";
   int limit = directive.precision < 0 ? INT32_MAX : directive.precision;
@@ -311,9 +290,11 @@ void FormatText(Output& out, const Directive& directive, const FormatArgument* a
     }
   }
   if (narrow != nullptr) {
+    // 8-bit text is read as UTF-8 (ASCII passes through unchanged).
     char16_t decoded[kFormatBufferLength];
-    int length = DecodeNarrow(narrow, limit, decoded, kFormatBufferLength);
-    Pad(out, directive, "", 0, decoded, length, false);
+    int32_t length = 0;
+    Utf8ToUnicode(decoded, kFormatBufferLength, narrow, -1, &length);
+    Pad(out, directive, "", 0, decoded, length < limit ? length : limit, false);
     return;
   }
   int length = 0;
