@@ -1,9 +1,9 @@
 // Building and starting the info server query.
 #define PCRE2_CODE_UNIT_WIDTH 16
-#include <openssl/evp.h>
 #include <pcre2.h>
 
 #include "Common/Array.h"
+#include "Common/Digest.h"
 #include "Common/Log.h"
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
@@ -71,18 +71,7 @@ String hostOf(Text address) {
   return String();
 }
 
-String md5Text(const void* data, size_t bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!EVP_Digest(data, bytes, digest, &length, EVP_md5(), nullptr)) return String();
-  String text;
-  static const char16_t kHex[] = u"0123456789abcdef";
-  for (unsigned int i = 0; i < length; ++i) {
-    text.AppendChar(kHex[digest[i] >> 4]);
-    text.AppendChar(kHex[digest[i] & 15]);
-  }
-  return text;
-}
+String md5Text(const void* data, size_t bytes) { return FormatDigestBytes(DigestOnce(data, bytes)); }
 
 void startServerInfoQuery(NetState& state, Text queryTemplate, Text keyName1, Text keyName2,
                           Text pageAddress, Text signTemplate) {

@@ -153,16 +153,6 @@ void UseOwnPeers(lua_State* L, int metatable) {
   lua_pop(L, 1);
 }
 
-int PushPeer(lua_State* L, int index) {
-  if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + 1 + index;
-  PushPeerKey(L);
-  lua_rawget(L, index);
-  if (lua_istable(L, -1)) return 1;
-  lua_pop(L, 1);
-  if (lua_getmetatable(L, index)) return 1;
-  return 0;
-}
-
 // __tostring of a class metatable: the class's script method "tostring" when
 // there is one, else "table: 0x%08x" with the native object's address.
 int TextDispatcher(lua_State* L) {

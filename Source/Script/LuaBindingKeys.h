@@ -50,10 +50,6 @@ inline ScriptObject* TaggedObject(lua_State* state, int index) {
 // with a peer of its own.
 void UseOwnPeers(lua_State* state, int metatable);
 
-// Pushes the peer of the table at index (its private peer, else its
-// metatable); returns 0 and pushes nothing when there is none.
-int PushPeer(lua_State* state, int index);
-
 // The light-userdata key under which an object's table keeps a script
 // function for native code (a button's handler, a moved reference).
 inline void* ScriptKey(int32_t key) { return reinterpret_cast<void*>(uintptr_t(uint32_t(key))); }

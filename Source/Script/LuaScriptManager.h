@@ -214,7 +214,7 @@ class LuaScriptManager final : public IScriptManager {
   void LogLastError();
   int LoadChunk(const char* data, size_t size, const char* chunkName);
   Variable ApplyResultMode(int32_t mode);
-  int ReadScriptFile(Text path, MemoryBuffer& buffer);
+  int32_t CompileChunk(const char* data, size_t size, const char* chunkName);
   void LoadConfigBuffer(const MemoryBuffer& buffer);
   Variable CallPrepared(ScriptObject* object, int32_t reference, const Variable* arguments, int32_t count);
   int PushFunctionOf(ScriptObject* object, int32_t reference);

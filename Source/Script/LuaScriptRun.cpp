@@ -106,9 +106,10 @@ Variable LuaScriptManager::ApplyResultMode(int32_t mode) {
   return Variable();
 }
 
-int32_t LuaScriptManager::CompileString(Text code) {
-  Utf8Text text(code);
-  if (LoadChunk(text.Get(), text.Length(), text.Get()) != 0) {
+// Loads a chunk and keeps the compiled function in the registry; its
+// reference, or 0 after a syntax error (recorded and logged).
+int32_t LuaScriptManager::CompileChunk(const char* data, size_t size, const char* chunkName) {
+  if (LoadChunk(data, size, chunkName) != 0) {
     RecordError(1);
     LogLastError();
     return 0;
@@ -119,6 +120,11 @@ int32_t LuaScriptManager::CompileString(Text code) {
   }
   RecordError(0);
   return luaL_ref(mLuaState, LUA_REGISTRYINDEX);
+}
+
+int32_t LuaScriptManager::CompileString(Text code) {
+  Utf8Text text(code);
+  return CompileChunk(text.Get(), text.Length(), text.Get());
 }
 
 int32_t LuaScriptManager::CompileBuffer(const MemoryBuffer& buffer) {
@@ -127,24 +133,12 @@ int32_t LuaScriptManager::CompileBuffer(const MemoryBuffer& buffer) {
   for (int32_t i = 0; i < buffer.Size(); ++i) copy.Append(char(buffer.Data()[i]));
   copy.Append('\0');
   const char* code = copy.begin();
-  if (LoadChunk(code, std::strlen(code), code) != 0) {
-    RecordError(1);
-    LogLastError();
-    return 0;
-  }
-  if (!NIVRA_CHECK(lua_type(mLuaState, -1) == LUA_TFUNCTION, "lua_type( mLuaState, -1 ) == LUA_TFUNCTION")) {
-    lua_pop(mLuaState, 1);
-    return 0;
-  }
-  RecordError(0);
-  return luaL_ref(mLuaState, LUA_REGISTRYINDEX);
+  return CompileChunk(code, std::strlen(code), code);
 }
-
-int LuaScriptManager::ReadScriptFile(Text path, MemoryBuffer& buffer) { return ReadScriptSource(path, buffer); }
 
 int32_t LuaScriptManager::CompileFile(Text path) {
   MemoryBuffer buffer;
-  if (!ReadScriptFile(path, buffer)) return 0;
+  if (!ReadScriptSource(path, buffer)) return 0;
   return CompileBuffer(buffer);
 }
 
@@ -188,7 +182,7 @@ Variable LuaScriptManager::RunBuffer(const MemoryBuffer& buffer, int32_t mode, T
 
 Variable LuaScriptManager::RunFile(Text path, int32_t mode) {
   MemoryBuffer buffer;
-  if (!ReadScriptFile(path, buffer)) return Variable();
+  if (!ReadScriptSource(path, buffer)) return Variable();
   return RunBuffer(buffer, mode, path);
 }
 

@@ -22,15 +22,15 @@ char16_t* Utf8ToWideInto(char16_t* buffer, int32_t size, const char* utf8, size_
   return buffer;
 }
 
-char* WideToUtf8Into(char* buffer, int32_t size, Text text, size_t* outLength, bool* allocated) {
+char* WideToUtf8Into(char* buffer, int32_t size, Text text, size_t* outLength, bool* allocated, int32_t count) {
   int32_t truncated = 0;
   int32_t written = 0;
   *allocated = false;
   if (text == nullptr) text = u"";
-  UnicodeToUtf8(buffer, size, text, -1, &written, &truncated);
+  UnicodeToUtf8(buffer, size, text, count, &written, &truncated);
   if (truncated) {
     *allocated = true;
-    buffer = UnicodeToUtf8(nullptr, 0, text, -1, &written);
+    buffer = UnicodeToUtf8(nullptr, 0, text, count, &written);
   }
   if (outLength) *outLength = size_t(written);
   return buffer;
@@ -55,16 +55,10 @@ Utf8Text::~Utf8Text() { delete[] mHeap; }
 const char* Utf8Text::Set(Text text, int32_t count) {
   delete[] mHeap;
   mHeap = nullptr;
-  int32_t truncated = 0;
-  int32_t written = 0;
-  if (text == nullptr) text = u"";
-  UnicodeToUtf8(mLocal, 1024, text, count, &written, &truncated);
-  mText = mLocal;
-  if (truncated) {
-    mHeap = UnicodeToUtf8(nullptr, 0, text, count, &written);
-    mText = mHeap;
-  }
-  mLength = size_t(written);
+  bool allocated = false;
+  char* converted = WideToUtf8Into(mLocal, 1024, text, &mLength, &allocated, count);
+  if (allocated) mHeap = converted;
+  mText = converted;
   return mText;
 }
 

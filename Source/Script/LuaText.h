@@ -52,7 +52,9 @@ class Utf8Text {
 // Converts into the caller's buffer (size units) or, when the text does not
 // fit, into a new exact buffer (delete[]); *allocated tells which.
 char16_t* Utf8ToWideInto(char16_t* buffer, int32_t size, const char* utf8, size_t length, bool* allocated);
-char* WideToUtf8Into(char* buffer, int32_t size, Text text, size_t* outLength, bool* allocated);
+// count is the number of units of text to convert, -1 up to its NUL.
+char* WideToUtf8Into(char* buffer, int32_t size, Text text, size_t* outLength, bool* allocated,
+                     int32_t count = -1);
 
 // Pushes the text form of the value at index as a script string: strings as
 // they are, numbers as tostring gives them, "nil", "true"/"false", tables by

@@ -24,11 +24,9 @@ constexpr mode_t kFileMode = 0600;
 constexpr const char* kValuesFile = "/.values";
 constexpr const char* kLockFile = "/.lock";
 
-bool IsFolder(const std::string& path) { return IsSystemFolder(path); }
-
 bool MakeFolder(const std::string& path) {
   if (::mkdir(path.c_str(), kFolderMode) == 0) return true;
-  return errno == EEXIST && IsFolder(path);
+  return errno == EEXIST && IsSystemFolder(path);
 }
 
 // Splits "a\b\c" into safe folder names; false on an empty or unusable name.
@@ -90,7 +88,7 @@ template <typename Change>
 bool ChangeValues(const std::string& hive, const std::string& keyFolder, Change change) {
   if (keyFolder.empty()) return false;
   HiveLock lock(hive);
-  if (!lock.Held() || !IsFolder(keyFolder)) return false;
+  if (!lock.Held() || !IsSystemFolder(keyFolder)) return false;
   std::string text;
   if (!ReadText(keyFolder + kValuesFile, text)) return false;
   RegistryValueList values = ParseRegistryValues(text);
@@ -115,9 +113,9 @@ bool RegistryKey::OpenBelow(RegistryRoot root, const std::string& hive, const st
   if (create && !MakeSystemFolders(hive, kFolderMode)) return false;
   for (const std::string& piece : pieces) {
     folder += "/" + piece;
-    if (create ? !MakeFolder(folder) : !IsFolder(folder)) return false;
+    if (create ? !MakeFolder(folder) : !IsSystemFolder(folder)) return false;
   }
-  if (!IsFolder(folder)) return false;
+  if (!IsSystemFolder(folder)) return false;
   mRoot = root;
   mHive = hive;
   mFolder = folder;
@@ -175,7 +173,7 @@ bool RegistryKey::DeleteValue(Text valueName) {
 
 bool RegistryKey::GetString(Text valueName, String& data) const {
   std::string text;
-  if (!IsOpen() || !IsFolder(mFolder) || !ReadText(mFolder + kValuesFile, text)) return false;
+  if (!IsOpen() || !IsSystemFolder(mFolder) || !ReadText(mFolder + kValuesFile, text)) return false;
   RegistryValueList values = ParseRegistryValues(text);
   auto* value = FindRegistryValue(values, valueName);
   if (value == nullptr) return false;

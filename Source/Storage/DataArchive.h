@@ -40,7 +40,6 @@ class DataArchive : public IDataArchive {
   void SetVersion(int32_t version) override { mVersion = version; }
   int PackToBuffer(MemoryBuffer& buffer) override;
 
-  int IsReadOnly() const { return mReadOnly; }
   StorageContext& Context() { return mContext; }
 
  protected:

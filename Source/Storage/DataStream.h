@@ -19,7 +19,6 @@ class ReferencedObject {
  public:
   int32_t AddReference() { return ++mReferences; }
   int32_t DropReference() { return --mReferences; }
-  int32_t References() const { return mReferences; }
 
  private:
   std::atomic<int32_t> mReferences{1};

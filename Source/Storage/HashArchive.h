@@ -59,8 +59,6 @@ class HashArchive : public PackArchive {
   int64_t GetFileLength() const { return mFileLength; }
   int WasClosedCleanly() const { return mClosedCleanly; }
   int IsVerifyingNames() const { return mVerifyNames; }
-  void SetVerifyNames(int verify) { mVerifyNames = verify; }
-  int32_t GetKeyBuckets() const { return mKeys->Divisor(); }
   int HasSecondary() const { return mSecondary != nullptr; }
   int32_t GetTombstoneCount() const { return mTombstones.Count(); }
 

@@ -13,7 +13,6 @@ class PackArchive : public DataArchive {
  public:
   PackArchive(StorageContext& context, Text path) : DataArchive(context, path, u"") {}
 
-  File& ArchiveFile() { return mFile; }
   Text FilePath() const { return mFilePath.Buffer(); }
 
  protected:

@@ -93,28 +93,29 @@ int ResourceManager::LoadText(Text name, TextReader& reader, MemoryBuffer& fallb
   return 0;
 }
 
+int ResourceManager::ReadWhole(Text name, MemoryBuffer& bytes, Digest& info) {
+  IDataStream* stream = OpenStream(name);
+  if (stream == nullptr) return 0;
+  info = stream->GetInfo();
+  int ok = stream->ReadAll(bytes, 0);
+  ReleaseStream(stream);
+  return ok;
+}
+
 int ResourceManager::CopyResource(Text from, Text to) {
   LockGuard guard(mContext.lock);
   if (mArchives.Length() == 0) return CopyFile(from, to);
-  IDataStream* stream = OpenStream(from);
-  if (stream == nullptr) return 0;
   MemoryBuffer bytes;
-  Digest info = stream->GetInfo();
-  int ok = stream->ReadAll(bytes, 0);
-  ReleaseStream(stream);
-  return ok && WriteResource(to, bytes.Data(), bytes.Size(), info);
+  Digest info;
+  return ReadWhole(from, bytes, info) && WriteResource(to, bytes.Data(), bytes.Size(), info);
 }
 
 int ResourceManager::MoveResource(Text from, Text to) {
   LockGuard guard(mContext.lock);
   if (mArchives.Length() == 0) return MoveFile(from, to);
-  IDataStream* stream = OpenStream(from);
-  if (stream == nullptr) return 0;
   MemoryBuffer bytes;
-  Digest info = stream->GetInfo();
-  int ok = stream->ReadAll(bytes, 0);
-  ReleaseStream(stream);
-  return ok && DeleteResource(from) && WriteResource(to, bytes.Data(), bytes.Size(), info);
+  Digest info;
+  return ReadWhole(from, bytes, info) && DeleteResource(from) && WriteResource(to, bytes.Data(), bytes.Size(), info);
 }
 
 int ResourceManager::SameResource(Text a, Text b) {

@@ -5,6 +5,7 @@
 #include "Common/Log.h"
 #include "Common/Memory.h"
 #include "Common/MemoryBuffer.h"
+#include "Common/StringFormatter.h"
 #include "Common/TextHelpers.h"
 #include "Storage/ChunkArchive.h"
 #include "Storage/DataStream.h"
@@ -43,11 +44,13 @@ void ResourceManager::SetOpenCallback(OpenStreamCallback callback) {
   mOpenCallback = callback;
 }
 
-IDataArchive* ResourceManager::Mount(DataArchive* archive, int ok) {
+IDataArchive* ResourceManager::Mount(DataArchive* archive, int ok, Text action, const String& detail) {
   if (!ok) {
+    LogError(u"[RM] %ls failed : %ls", action, detail.Buffer());
     delete archive;
     return nullptr;
   }
+  PrintMessage(u"[RM] %ls successful : %ls", action, detail.Buffer());
   mArchives.Append(archive);
   return archive;
 }
@@ -56,9 +59,7 @@ IDataArchive* ResourceManager::CreateDiskArchive(Text mountPath, Text directory)
   LockGuard guard(mContext.lock);
   auto* archive = new DiskArchive(mContext, mountPath);
   int ok = archive->Open(directory, 1);
-  if (ok) PrintMessage(u"[RM] Create disk archive successful : %ls => %ls", directory, mountPath);
-  else LogError(u"[RM] Create disk archive failed : %ls => %ls", directory, mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Create disk archive", Format(u"%ls => %ls", directory, mountPath));
 }
 
 IDataArchive* ResourceManager::CreateHashArchive2(Text mountPath, Text primaryFile, Text secondaryFile,
@@ -67,33 +68,26 @@ IDataArchive* ResourceManager::CreateHashArchive2(Text mountPath, Text primaryFi
   LockGuard guard(mContext.lock);
   auto* archive = new HashArchive(mContext, mountPath);
   int ok = archive->Create2(primaryFile, secondaryFile, maximumItems, secondaryOffset, secondarySize);
-  if (ok) PrintMessage(u"[RM] Create hash archive successful : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
-  else LogError(u"[RM] Create hash archive failed : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Create hash archive", Format(u"%ls, %ls, %ls", primaryFile, secondaryFile, mountPath));
 }
 
 IDataArchive* ResourceManager::CreateHashArchive(Text mountPath, Text file, int32_t maximumItems) {
   LockGuard guard(mContext.lock);
   auto* archive = new HashArchive(mContext, mountPath);
   int ok = archive->Create(file, maximumItems);
-  if (ok) PrintMessage(u"[RM] Create hash archive successful : %ls => %ls", file, mountPath);
-  else LogError(u"[RM] Create hash archive failed : %ls => %ls", file, mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Create hash archive", Format(u"%ls => %ls", file, mountPath));
 }
 
 IDataArchive* ResourceManager::CreateMemoryArchive(Text mountPath, Text name) {
   LockGuard guard(mContext.lock);
-  PrintMessage(u"[RM] Create memory archive successful : %ls", mountPath);
-  return Mount(new MemArchive(mContext, mountPath, name), 1);
+  return Mount(new MemArchive(mContext, mountPath, name), 1, u"Create memory archive", Format(u"%ls", mountPath));
 }
 
 IDataArchive* ResourceManager::OpenDiskArchive(Text mountPath, Text directory) {
   LockGuard guard(mContext.lock);
   auto* archive = new DiskArchive(mContext, mountPath);
   int ok = archive->Open(directory, 0);
-  if (ok) PrintMessage(u"[RM] Open disk archive successful : %ls => %ls", directory, mountPath);
-  else LogError(u"[RM] Open disk archive failed : %ls => %ls", directory, mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Open disk archive", Format(u"%ls => %ls", directory, mountPath));
 }
 
 IDataArchive* ResourceManager::OpenHashArchive2(Text mountPath, Text primaryFile, Text secondaryFile,
@@ -102,9 +96,7 @@ IDataArchive* ResourceManager::OpenHashArchive2(Text mountPath, Text primaryFile
   LockGuard guard(mContext.lock);
   auto* archive = new HashArchive(mContext, mountPath);
   int ok = archive->Open2(primaryFile, secondaryFile, primaryOffset, primarySize, secondaryOffset, secondarySize);
-  if (ok) PrintMessage(u"[RM] Open hash archive successful : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
-  else LogError(u"[RM] Open hash archive failed : %ls, %ls, %ls", primaryFile, secondaryFile, mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Open hash archive", Format(u"%ls, %ls, %ls", primaryFile, secondaryFile, mountPath));
 }
 
 IDataArchive* ResourceManager::OpenHashArchive(Text mountPath, Text file, int writable, int64_t baseOffset,
@@ -112,9 +104,7 @@ IDataArchive* ResourceManager::OpenHashArchive(Text mountPath, Text file, int wr
   LockGuard guard(mContext.lock);
   auto* archive = new HashArchive(mContext, mountPath);
   int ok = archive->Open(file, writable, baseOffset, size);
-  if (ok) PrintMessage(u"[RM] Open hash archive successful : %ls => %ls", file, mountPath);
-  else LogError(u"[RM] Open hash archive failed : %ls => %ls", file, mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Open hash archive", Format(u"%ls => %ls", file, mountPath));
 }
 
 IDataArchive* ResourceManager::OpenChunkArchive(Text mountPath, Text file, int writable, int64_t baseOffset,
@@ -122,36 +112,28 @@ IDataArchive* ResourceManager::OpenChunkArchive(Text mountPath, Text file, int w
   LockGuard guard(mContext.lock);
   auto* archive = new ChunkArchive(mContext, mountPath);
   int ok = archive->Open(file, writable, baseOffset, size);
-  if (ok) PrintMessage(u"[RM] Open chunk archive successful : %ls => %ls", file, mountPath);
-  else LogError(u"[RM] Open chunk archive failed : %ls => %ls", file, mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Open chunk archive", Format(u"%ls => %ls", file, mountPath));
 }
 
 IDataArchive* ResourceManager::OpenMemoryArchive(Text mountPath, Text name, const void* data, int32_t size) {
   LockGuard guard(mContext.lock);
   auto* archive = new MemArchive(mContext, mountPath, name);
   int ok = LoadMemoryImage(*archive, data, size);
-  if (ok) PrintMessage(u"[RM] Open memory archive successful : %ls, %ls", name, mountPath);
-  else LogError(u"[RM] Open memory archive failed : %ls, %ls", name, mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Open memory archive", Format(u"%ls, %ls", name, mountPath));
 }
 
 IDataArchive* ResourceManager::OpenZipArchiveFile(Text mountPath, Text name, Text file) {
   LockGuard guard(mContext.lock);
   auto* archive = new ZipArchive(mContext, mountPath, name);
   int ok = archive->LoadFile(file);
-  if (ok) PrintMessage(u"[RM] Open zip archive successful : %ls => %ls", file, mountPath);
-  else LogError(u"[RM] Open zip archive failed : %ls => %ls", file, mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Open zip archive", Format(u"%ls => %ls", file, mountPath));
 }
 
 IDataArchive* ResourceManager::OpenZipArchiveMemory(Text mountPath, Text name, const void* data, int32_t size) {
   LockGuard guard(mContext.lock);
   auto* archive = new ZipArchive(mContext, mountPath, name);
   int ok = archive->LoadImage(data, size);
-  if (ok) PrintMessage(u"[RM] Open zip archive successful : %ls", mountPath);
-  else LogError(u"[RM] Open zip archive failed : %ls", mountPath);
-  return Mount(archive, ok);
+  return Mount(archive, ok, u"Open zip archive", Format(u"%ls", mountPath));
 }
 
 int32_t ResourceManager::GetArchiveCount() {

@@ -22,7 +22,6 @@ class ResourceManager : public IResourceManager {
   ResourceManager& operator=(const ResourceManager&) = delete;
 
   StorageContext& Context() { return mContext; }
-  Lock& GetLock() { return mContext.lock; }
   int32_t GetLiveStreams() const { return mContext.liveStreams; }
 
   void SetOpenCallback(OpenStreamCallback callback) override;
@@ -106,7 +105,11 @@ class ResourceManager : public IResourceManager {
   int Resolve(Text name, Request& request);
   int RunOn(DataArchive& archive, Text name, Request& request);
   int RunStep(DataArchive& archive, Text name, Request& request);
-  IDataArchive* Mount(DataArchive* archive, int ok);
+  // Adds archive when ok, deletes it otherwise; logs "[RM] <action> successful : <detail>" or "... failed ...".
+  IDataArchive* Mount(DataArchive* archive, int ok, Text action, const String& detail);
+  int Write(Operation op, Text name, const void* data, int32_t length, const Digest& info);
+  // Reads a whole resource and its info, for copying or moving it.
+  int ReadWhole(Text name, MemoryBuffer& bytes, Digest& info);
   void LogLoadFailure(Text name, bool countAlways);
   int TransferArchive(IDataArchive* source, IDataArchive* target, bool move);
 

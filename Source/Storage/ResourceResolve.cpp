@@ -85,12 +85,16 @@ int ResourceManager::WriteResourceBuffer(Text name, const MemoryBuffer& buffer, 
   return WriteResource(name, buffer.Data(), buffer.Size(), info);
 }
 
-int ResourceManager::WriteResource(Text name, const void* data, int32_t length, const Digest& info) {
-  Request request(kWrite);
+int ResourceManager::Write(Operation op, Text name, const void* data, int32_t length, const Digest& info) {
+  Request request(op);
   request.data = data;
   request.length = length;
   request.info = info;
   return Resolve(name, request);
+}
+
+int ResourceManager::WriteResource(Text name, const void* data, int32_t length, const Digest& info) {
+  return Write(kWrite, name, data, length, info);
 }
 
 int ResourceManager::WriteLooseBuffer(Text name, const MemoryBuffer& buffer, const Digest& info) {
@@ -98,11 +102,7 @@ int ResourceManager::WriteLooseBuffer(Text name, const MemoryBuffer& buffer, con
 }
 
 int ResourceManager::WriteLoose(Text name, const void* data, int32_t length, const Digest& info) {
-  Request request(kWriteLoose);
-  request.data = data;
-  request.length = length;
-  request.info = info;
-  return Resolve(name, request);
+  return Write(kWriteLoose, name, data, length, info);
 }
 
 int ResourceManager::DeleteResource(Text name) {

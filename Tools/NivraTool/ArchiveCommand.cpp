@@ -5,8 +5,6 @@
 #include <string>
 
 #include "Common/Digest.h"
-#include "Common/EngineCore.h"
-#include "Common/Log.h"
 #include "Common/MemoryBuffer.h"
 #include "NivraTool/ToolCommand.h"
 #include "Platform/File.h"
@@ -23,22 +21,11 @@ namespace {
 
 using namespace Nivra;
 
-// Trace lines are dropped; error lines ("[RM] Magic error: ...") go to stderr.
-int DropSink(Text, void*, int) { return 1; }
-int StderrSink(Text text, void*, int newline) {
-  std::string line = ToUtf8(text);
-  if (newline) line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  return 1;
-}
-
 // One resource manager for the command, destroyed (closing its archives) at the end.
 class Session {
  public:
   Session() {
-    gLogTimestamps = 0;
-    gEngineCore->messageSink = DropSink;
-    gEngineCore->errorSink = StderrSink;
+    SendLogToStderr(false);  // trace lines dropped; errors ("[RM] Magic error: ...") shown
     mManager = GetResourceManager();
   }
   ~Session() { delete mManager; }

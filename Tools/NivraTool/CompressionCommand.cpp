@@ -8,8 +8,6 @@
 
 #include "Common/Compression.h"
 #include "Common/Digest.h"
-#include "Common/EngineCore.h"
-#include "Common/Log.h"
 #include "Common/MemoryBuffer.h"
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
@@ -26,47 +24,26 @@ namespace {
 
 using namespace Nivra;
 
-String ToPath(const std::string& argument) { return FromUtf8(argument); }
-
-// Engine log lines ("[NV] Decompress(Zip) Error Code : -3") go to stderr as
-// they are, without timestamps; the count tells whether one explained a failure.
-int sLogLines = 0;
-int StderrSink(Text text, void*, int newline) {
-  std::string line = ToUtf8(text);
-  if (newline) line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  if (newline) ++sLogLines;
-  return 1;
-}
-
-void SendLogToStderr() {
-  gLogTimestamps = 0;
-  gEngineCore->messageSink = StderrSink;
-  gEngineCore->messageSinkData = nullptr;
-  gEngineCore->errorSink = StderrSink;
-  gEngineCore->errorSinkData = nullptr;
-}
-
 String TemporaryBeside(Text target) { return Format(u"%ls.%d.tmp", target, int(getpid())); }
 
 // Fails with the engine's own line when one was logged, else with message.
 int FailUnlessLogged(const std::string& message) {
-  return sLogLines > 0 ? 1 : Fail(message);
+  return StderrLogLines() > 0 ? 1 : Fail(message);
 }
 
 int RunPack(const Arguments& arguments) {
   const bool use7z = !arguments.empty() && arguments[0] == "--7z";
   const size_t first = use7z ? 1 : 0;
   if (arguments.size() != first + 2) return UsageError("pack");
-  SendLogToStderr();
+  SendLogToStderr(true);
   const std::string& in = arguments[first];
   const std::string& out = arguments[first + 1];
   File input;
   MemoryBuffer buffer;
-  if (!input.OpenRead(ToPath(in)) || !input.ReadAll(buffer)) return Fail("cannot read " + in);
+  if (!input.OpenRead(FromUtf8(in)) || !input.ReadAll(buffer)) return Fail("cannot read " + in);
   input.Close();
   if (!CompressBuffer(buffer, use7z)) return FailUnlessLogged("cannot compress " + in);
-  const String target = ToPath(out);
+  const String target = FromUtf8(out);
   const String temporary = TemporaryBeside(target);
   if (!SaveFile(temporary, buffer.Data(), uint32_t(buffer.Size())) || !MoveFile(temporary, target)) {
     DeleteFile(temporary);
@@ -77,10 +54,10 @@ int RunPack(const Arguments& arguments) {
 
 int RunUnpack(const Arguments& arguments) {
   if (arguments.size() != 2) return UsageError("unpack");
-  SendLogToStderr();
+  SendLogToStderr(true);
   File input;
-  if (!input.OpenRead(ToPath(arguments[0]))) return Fail("cannot read " + arguments[0]);
-  const String target = ToPath(arguments[1]);
+  if (!input.OpenRead(FromUtf8(arguments[0]))) return Fail("cannot read " + arguments[0]);
+  const String target = FromUtf8(arguments[1]);
   const String temporary = TemporaryBeside(target);
   File output;
   if (!output.Create(temporary)) {
@@ -103,7 +80,7 @@ int RunUnpack(const Arguments& arguments) {
 int PrintFileDigest(const Arguments& arguments, const char* command, FileDigestKind kind) {
   if (arguments.size() != 1) return UsageError(command);
   Digest digest;
-  if (!ComputeFileDigest(ToPath(arguments[0]), kind, &digest)) return Fail("cannot read " + arguments[0]);
+  if (!ComputeFileDigest(FromUtf8(arguments[0]), kind, &digest)) return Fail("cannot read " + arguments[0]);
   const String text = kind == FileDigestKind::kEngine ? FormatDigest(digest) : FormatDigestBytes(digest);
   std::printf("%s\n", ToUtf8(text).c_str());
   return 0;

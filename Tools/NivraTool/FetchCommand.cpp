@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "Common/StringEncoding.h"
+#include "Common/Utf8Text.h"
 #include "Net/WebTransfer.h"
 #include "NivraTool/ToolCommand.h"
 
@@ -94,13 +94,11 @@ int RunFetch(const Arguments& arguments) {
   target.file = std::fopen(partial.c_str(), "wb");
   if (target.file == nullptr) return Fail("cannot write \"" + partial + "\"");
 
-  char16_t* wideUrl = Nivra::Utf8ToUnicode(nullptr, 0, url.c_str());
   float progress = 0.0f;
   gInterrupted = false;
   auto previous = std::signal(SIGINT, OnInterrupt);
-  Nivra::TaskThread* task =
-      Nivra::downloadToSink(wideUrl, WriteBody, &target, nullptr, 0, 0, -1, nullptr, nullptr, &progress);
-  delete[] wideUrl;
+  Nivra::TaskThread* task = Nivra::downloadToSink(Nivra::FromUtf8(url).Buffer(), WriteBody, &target, nullptr, 0, 0,
+                                                  -1, nullptr, nullptr, &progress);
 
   auto start = std::chrono::steady_clock::now();
   std::string failure;

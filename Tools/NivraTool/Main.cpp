@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Common/EngineCore.h"
+#include "Common/Log.h"
+#include "Common/Utf8Text.h"
 #include "NivraTool/ToolCommand.h"
 
 namespace NivraTool {
@@ -9,6 +12,18 @@ namespace {
 std::vector<ToolCommand>& Commands() {
   static std::vector<ToolCommand> commands;
   return commands;
+}
+
+int sStderrLogLines = 0;
+
+int DropSink(Nivra::Text, void*, int) { return 1; }
+
+int StderrSink(Nivra::Text text, void*, int newline) {
+  std::string line = Nivra::ToUtf8(text);
+  if (newline) line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  if (newline) ++sStderrLogLines;
+  return 1;
 }
 
 void PrintHelp(FILE* out) {
@@ -31,6 +46,16 @@ int UsageError(const char* commandName) {
     if (std::strcmp(command.name, commandName) == 0) std::fprintf(stderr, "usage:\n%s\n", command.usage);
   return 2;
 }
+
+void SendLogToStderr(bool withTrace) {
+  Nivra::gLogTimestamps = 0;
+  Nivra::gEngineCore->messageSink = withTrace ? StderrSink : DropSink;
+  Nivra::gEngineCore->messageSinkData = nullptr;
+  Nivra::gEngineCore->errorSink = StderrSink;
+  Nivra::gEngineCore->errorSinkData = nullptr;
+}
+
+int StderrLogLines() { return sStderrLogLines; }
 
 }  // namespace NivraTool
 

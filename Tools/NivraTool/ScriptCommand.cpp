@@ -25,12 +25,9 @@ namespace {
 
 using namespace Nivra;
 
-String WidePath(const std::string& argument) { return FromUtf8(argument); }
-std::string Narrow(Text text) { return ToUtf8(text); }
-
 int RunScript(const Arguments& arguments) {
   if (arguments.empty()) return UsageError("script");
-  String path = WidePath(arguments[0]);
+  String path = FromUtf8(arguments[0]);
   MemoryBuffer buffer;
   File file;
   if (!file.OpenRead(path) || !file.ReadAll(buffer)) return Fail("cannot read script \"" + arguments[0] + "\"");
@@ -55,7 +52,7 @@ int RunScript(const Arguments& arguments) {
     error = manager.GetLastScriptError();
     manager.Shutdown();
   }
-  if (!error.IsEmpty()) return Fail("script \"" + arguments[0] + "\" failed: " + Narrow(error.Buffer()));
+  if (!error.IsEmpty()) return Fail("script \"" + arguments[0] + "\" failed: " + ToUtf8(error.Buffer()));
   return 0;
 }
 

@@ -29,4 +29,11 @@ int Fail(const std::string& message);
 // Prints the usage of one command on stderr and returns 2.
 int UsageError(const char* commandName);
 
+// Sends the engine's log to stderr as plain lines without timestamps: the
+// error channel always, the trace channel too when withTrace (else dropped).
+void SendLogToStderr(bool withTrace);
+// How many log lines have gone to stderr so far; tells whether the engine
+// already explained a failure.
+int StderrLogLines();
+
 }  // namespace NivraTool

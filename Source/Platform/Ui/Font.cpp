@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "Common/StringEncoding.h"
+#include "Common/Utf8Text.h"
 #include "Platform/Ui/TextLayout.h"
 
 namespace Nivra {
@@ -16,16 +16,6 @@ constexpr int32_t kDefaultPixelHeight = 12;
 // Faces tried after the requested one: a sans-serif face, then the CJK face.
 constexpr const char* kFallbackFamilies = "Sans,WenQuanYi Micro Hei";
 }  // namespace
-
-std::string ToUtf8(const char16_t* text, int32_t count) {
-  if (!text || count == 0) return std::string();
-  int32_t length = 0;
-  char* converted = UnicodeToUtf8(nullptr, 0, text, count, &length);
-  if (!converted) return std::string();
-  std::string result(converted, size_t(length));
-  delete[] converted;
-  return result;
-}
 
 Font::Font(const char16_t* face, int32_t height, int32_t weight, bool italic) {
   std::string family = ToUtf8(face, -1);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Common/Settings.h"
+#include "Common/Utf8Text.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/TextLayout.h"
 #include "Platform/Ui/WindowSystem.h"

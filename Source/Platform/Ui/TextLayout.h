@@ -9,8 +9,6 @@ typedef struct _PangoLayout PangoLayout;
 
 namespace Nivra {
 
-std::string ToUtf8(const char16_t* text, int32_t count);
-
 class TextLayout {
  public:
   TextLayout(const Font& font, const char16_t* text, int32_t count, cairo_t* cr = nullptr);
