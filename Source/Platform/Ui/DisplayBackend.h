@@ -18,6 +18,11 @@ class IDisplayBackend {
   // Called by a thread that looks for input before it retrieves messages; a
   // real backend reads its events here and calls the Input.h functions.
   virtual void PumpEvents() = 0;
+
+  // Native views (NativeView.h). A backend without them keeps these defaults.
+  virtual bool HasNativeViews() const { return false; }
+  virtual bool AttachNativeView(WindowHandle /*window*/, void* /*view*/) { return false; }
+  virtual void DetachNativeView(WindowHandle /*window*/) {}
 };
 
 void SetDisplayBackend(IDisplayBackend* backend);  // null restores the headless backend
