@@ -32,6 +32,27 @@ TEST(CommandLine, ParsesByTheWindowsRules) {
   for (const Case& c : cases) EXPECT_EQ(Parse(c.text), c.arguments) << NivraTest::Show(c.text);
 }
 
+// The program name at the head of a command line: quotes group and are
+// dropped, backslashes are never escapes; the arguments after it keep their rules.
+TEST(CommandLine, ProgramNameHasItsOwnRule) {
+  struct Case {
+    const char16_t* text;
+    std::vector<std::u16string> arguments;
+  } cases[] = {
+      {u"\"c:\\program files\\nivra\\\" /copy x", {u"c:\\program files\\nivra\\", u"/copy", u"x"}},
+      {u"\"c:\\my \"\"games\\run.exe\" a\\\"b", {u"c:\\my games\\run.exe", u"a\"b"}},
+      {u"  c:\\dir\\\"x y\"z\\ w", {u"c:\\dir\\x yz\\", u"w"}},
+      {u"run.exe", {u"run.exe"}},
+      {u"\"\" x", {u"", u"x"}},
+      {u" \t", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::u16string> out;
+    for (const String& argument : ParseProgramCommandLine(c.text)) out.push_back(NivraTest::U(argument));
+    EXPECT_EQ(out, c.arguments) << NivraTest::Show(c.text);
+  }
+}
+
 TEST(CommandLine, JoinRoundTrips) {
   std::vector<std::vector<std::u16string>> lists = {
       {u"plain", u"with space", u""},
