@@ -7,13 +7,9 @@
 #include <filesystem>
 #include <map>
 
-#include "Common/MemoryBuffer.h"
+#include "ArchiveContents.h"
 #include "Platform/File.h"
 #include "SelfCheckingPayload.h"
-#include "Storage/DataStream.h"
-#include "Storage/HashArchive.h"
-#include "Storage/ResourceManager.h"
-#include "StorageTestSupport.h"
 
 using namespace Nivra;
 using namespace StorageTest;
@@ -76,19 +72,11 @@ State Found(const std::string& path, const std::string& password, std::string* p
     *problem = "the archive does not open";
     return found;
   }
-  std::vector<std::string> names;
-  archive->Enumerate([](Text name, void* c, void*) { static_cast<std::vector<std::string>*>(c)->push_back(N(name)); },
-                     &names, nullptr);
-  for (const std::string& name : names) {
-    IDataStream* stream = archive->OpenStream(U(name));
-    MemoryBuffer buffer;
-    if (stream == nullptr || !stream->ReadAll(buffer, 0)) {
-      *problem = name + " listed but unreadable";
-    } else {
-      found[name] = std::string(reinterpret_cast<char*>(buffer.Data()), size_t(buffer.Size()));
-      if (stream->GetInfo() != DigestStart(buffer.Data(), size_t(buffer.Size()))) *problem = name + ": info differs";
-    }
-    manager.ReleaseStream(stream);
+  found = ArchiveContents(manager, archive);
+  for (const auto& [name, bytes] : found) {
+    Digest info;
+    if (!archive->GetInfo(U(name), nullptr, &info) || info != DigestStart(bytes.data(), bytes.size()))
+      *problem = name + ": info differs";
   }
   // The archive stays usable: one more write after the interruption.
   const std::string extra = MakePayload("extra", 1, 5000);
@@ -101,6 +89,30 @@ State Found(const std::string& path, const std::string& password, std::string* p
     *problem = "the write after reopening reads back wrong";
   manager.ReleaseStream(stream);
   return found;
+}
+
+// Runs every operation on a fresh copy of base with the write fault set at
+// failAt (0: only counting); firstWrite, when given, gets the number of the
+// first write of every operation and of the close. Returns the writes counted.
+int64_t RunOperations(const std::string& base, const std::string& work, const std::string& password,
+                      const std::vector<Operation>& operations, int64_t failAt, bool tear,
+                      std::vector<int64_t>* firstWrite) {
+  std::filesystem::copy_file(base, work, std::filesystem::copy_options::overwrite_existing);
+  LogCapture quiet;
+  ResourceManager manager;
+  manager.SetPassword(U(password));
+  IDataArchive* archive = manager.OpenHashArchive(u"", U(work), 1, 0, 0);
+  if (archive == nullptr) return 0;
+  SetWriteFault(failAt, tear);
+  for (const Operation& operation : operations) {
+    if (firstWrite) firstWrite->push_back(GetWriteCount() + 1);
+    Apply(archive, operation);
+  }
+  if (firstWrite) firstWrite->push_back(GetWriteCount() + 1);
+  manager.CloseArchive(archive);
+  const int64_t total = GetWriteCount();
+  ClearWriteFault();
+  return total;
 }
 
 std::string Describe(const State& state) {
@@ -131,24 +143,7 @@ TEST(CrashConsistencyTest, InterruptedAtEveryWriteNeverLeavesWrongBytes) {
     }
     // One counted run: the number of the first write of every operation.
     std::vector<int64_t> firstWrite;
-    int64_t total = 0;
-    {
-      std::filesystem::copy_file(base, work, std::filesystem::copy_options::overwrite_existing);
-      LogCapture quiet;
-      ResourceManager manager;
-      manager.SetPassword(U(password));
-      IDataArchive* archive = manager.OpenHashArchive(u"", U(work), 1, 0, 0);
-      ASSERT_NE(archive, nullptr);
-      SetWriteFault(0);
-      for (const Operation& operation : operations) {
-        firstWrite.push_back(GetWriteCount() + 1);
-        Apply(archive, operation);
-      }
-      firstWrite.push_back(GetWriteCount() + 1);  // the close
-      manager.CloseArchive(archive);
-      total = GetWriteCount();
-      ClearWriteFault();
-    }
+    const int64_t total = RunOperations(base, work, password, operations, 0, false, &firstWrite);
     ASSERT_GT(total, int64_t(operations.size()));
     int checked = 0;
     for (bool tear : {false, true}) {
@@ -159,18 +154,7 @@ TEST(CrashConsistencyTest, InterruptedAtEveryWriteNeverLeavesWrongBytes) {
         while (done < operations.size() && firstWrite[done + 1] <= failAt) ++done;
         State expected = before;
         for (size_t i = 0; i < done; ++i) ApplyTo(expected, operations[i]);
-        std::filesystem::copy_file(base, work, std::filesystem::copy_options::overwrite_existing);
-        {
-          LogCapture quiet;
-          ResourceManager manager;
-          manager.SetPassword(U(password));
-          IDataArchive* archive = manager.OpenHashArchive(u"", U(work), 1, 0, 0);
-          ASSERT_NE(archive, nullptr);
-          SetWriteFault(failAt, tear);
-          for (const Operation& operation : operations) Apply(archive, operation);
-          manager.CloseArchive(archive);
-          ClearWriteFault();
-        }
+        RunOperations(base, work, password, operations, failAt, tear, nullptr);
         std::string problem;
         const State found = Found(work, password, &problem);
         // The operation under way may have taken effect, or left its name gone.

@@ -7,10 +7,7 @@
 #include <map>
 #include <ostream>
 
-#include "Common/MemoryBuffer.h"
-#include "Storage/DataStream.h"
-#include "Storage/ResourceManager.h"
-#include "StorageTestSupport.h"
+#include "ArchiveContents.h"
 
 using namespace Nivra;
 using namespace StorageTest;
@@ -73,16 +70,7 @@ Contents Load(ResourceManager& manager, const std::string& file, LogCapture& log
       if (line.rfind("[RM] Zip", 0) == 0) contents["<failed>"] += line;
     return contents;
   }
-  std::vector<std::string> names;
-  archive->Enumerate([](Text name, void* c, void*) { static_cast<std::vector<std::string>*>(c)->push_back(N(name)); },
-                     &names, nullptr);
-  for (const std::string& name : names) {
-    IDataStream* stream = archive->OpenStream(U(name));
-    MemoryBuffer buffer;
-    if (stream == nullptr || !stream->ReadAll(buffer, 0)) contents[name] = "<unreadable>";
-    else contents[name] = std::string(reinterpret_cast<char*>(buffer.Data()), size_t(buffer.Size()));
-    manager.ReleaseStream(stream);
-  }
+  contents = ArchiveContents(manager, archive);
   manager.CloseArchive(archive);
   return contents;
 }
