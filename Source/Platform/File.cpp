@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -15,6 +16,22 @@
 namespace Nivra {
 
 namespace {
+
+std::atomic<bool> gFaultSet{false};
+std::atomic<bool> gFaultTears{false};
+std::atomic<int64_t> gFaultAt{0};
+std::atomic<int64_t> gWriteCount{0};
+
+// Counts one write; false when it must fail. *bytes becomes what it may still
+// write (half of it for the tearing write, 0 after it).
+bool PassWriteFault(uint32_t* bytes) {
+  if (!gFaultSet.load(std::memory_order_relaxed)) return true;
+  const int64_t number = ++gWriteCount;
+  const int64_t failAt = gFaultAt.load();
+  if (failAt == 0 || number < failAt) return true;
+  *bytes = number == failAt && gFaultTears.load() ? *bytes / 2 : 0;
+  return false;
+}
 
 FileHandle OpenSystem(Text path, int flags) {
   std::string systemPath;
@@ -97,8 +114,24 @@ int64_t File::Tell() const {
   return position < 0 ? 0 : int64_t(position);
 }
 
+void SetWriteFault(int64_t failAt, bool tear) {
+  gFaultAt = failAt < 0 ? 0 : failAt;
+  gFaultTears = tear;
+  gWriteCount = 0;
+  gFaultSet = true;
+}
+
+int64_t GetWriteCount() { return gWriteCount.load(); }
+
+void ClearWriteFault() {
+  gFaultSet = false;
+  gFaultAt = 0;
+}
+
 int File::SetLength(int64_t length) {
   if (!IsOpen() || length < 0) return 0;
+  uint32_t none = 0;
+  if (!PassWriteFault(&none)) return 0;
   // ftruncate leaves the position where it was, as the remembered position requires.
   int result;
   do {
@@ -132,15 +165,17 @@ int File::Write(const void* buffer, uint32_t bytes, uint32_t* outWritten) {
   if (!IsOpen()) return 0;
   if (bytes == 0) return 1;
   if (!NIVRA_CHECK(buffer != nullptr, "buffer != _null")) return 0;
+  uint32_t allowed = bytes;
+  const bool pass = PassWriteFault(&allowed);
   uint32_t total = 0;
-  while (total < bytes) {
-    ssize_t put = ::write(mHandle, static_cast<const uint8_t*>(buffer) + total, bytes - total);
+  while (total < allowed) {
+    ssize_t put = ::write(mHandle, static_cast<const uint8_t*>(buffer) + total, allowed - total);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) break;
     total += uint32_t(put);
   }
   if (outWritten) *outWritten = total;
-  return total == bytes ? 1 : 0;
+  return pass && total == bytes ? 1 : 0;
 }
 
 int File::ReadAll(MemoryBuffer& buffer) {

@@ -63,6 +63,18 @@ class File {
   FileHandle mHandle = kNullFileHandle;
 };
 
+// Write faults, for tests of what an interrupted program leaves on disk. The
+// fault is process-wide and counts every File::Write and File::SetLength of
+// any File from the moment it is set. With failAt > 0 the write numbered
+// failAt (1 is the next one) fails, and so does every write after it, as if
+// the program had been killed there: that write changes nothing, or with tear
+// it writes the first half of its bytes (rounded down) and then fails. With
+// failAt 0 writes are only counted. Not for use outside tests.
+void SetWriteFault(int64_t failAt, bool tear = false);
+// Writes counted since SetWriteFault; the fault is removed by ClearWriteFault.
+int64_t GetWriteCount();
+void ClearWriteFault();
+
 // Encodings: kTextEncodingAnsi (the system ANSI code page),
 // kTextEncodingUtf16 (little-endian), kTextEncodingUtf8.
 class TextFile : public File {

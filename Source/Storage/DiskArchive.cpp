@@ -1,14 +1,83 @@
 #include "Storage/DiskArchive.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+
 #include "Common/StringFormatter.h"
 #include "Common/TextHelpers.h"
 #include "Platform/Directories.h"
 #include "Platform/Enumerate.h"
 #include "Platform/FileDigest.h"
 #include "Platform/FileFunctions.h"
+#include "Platform/SystemPath.h"
 #include "Storage/DataStream.h"
 
 namespace Nivra {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool EqualIgnoringCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] != 0 && i < b.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x + 32);
+    if (y >= 'A' && y <= 'Z') y = char(y + 32);
+    if (x != y) return false;
+  }
+  return a[i] == 0 && i == b.size();
+}
+
+// The entry of folder whose name equals name without regard to ASCII case;
+// the first in byte order when several do. Empty when none does.
+std::string FindEntry(const std::string& folder, const std::string& name) {
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return std::string();
+  std::string found;
+  while (dirent* entry = ::readdir(listing)) {
+    if (EqualIgnoringCase(entry->d_name, name) && (found.empty() || found > entry->d_name)) found = entry->d_name;
+  }
+  ::closedir(listing);
+  return found;
+}
+
+// Resource names reach the disk lower-cased, while the file system tells case
+// apart: each piece of the path that does not exist as written is looked up
+// in its folder without regard to case. Pieces from the first one that
+// matches nothing stay as written (a file about to be created).
+String FindIgnoringCase(const String& path) {
+  std::string system;
+  if (!ToSystemPath(path, system) || Exists(system)) return path;
+  std::string result = system[0] == '/' ? "/" : "";
+  size_t at = 0;
+  bool matching = true;
+  while (at < system.size()) {
+    size_t end = system.find('/', at);
+    if (end == std::string::npos) end = system.size();
+    const std::string piece = system.substr(at, end - at);
+    at = end + 1;
+    if (piece.empty()) continue;
+    std::string chosen = piece;
+    if (matching && !Exists(result + piece)) {
+      chosen = FindEntry(result, piece);
+      if (chosen.empty()) {
+        matching = false;
+        chosen = piece;
+      }
+    }
+    if (!result.empty() && result.back() != '/') result += '/';
+    result += chosen;
+  }
+  return FromSystemPath(result.c_str());
+}
+
+}  // namespace
 
 int IsAbsoluteName(Text name) {
   if (name == nullptr) return 0;
@@ -39,11 +108,11 @@ int DiskArchive::Open(Text directory, int create) {
 
 String DiskArchive::FilePath(Text name) const {
   CanonicalText canonical(name);
-  if (IsAbsoluteName(canonical)) return String(canonical.Get());
+  if (IsAbsoluteName(canonical)) return FindIgnoringCase(String(canonical.Get()));
   String path = mDirectory;
   if (path.IsEmpty() || *path.CharAt(path.Length() - 1) != u'/') path.AppendChar(u'/');
   path += canonical.Get();
-  return path;
+  return FindIgnoringCase(path);
 }
 
 IDataStream* DiskArchive::OpenStream(Text name) {

@@ -3,7 +3,10 @@
 //
 // On this platform file names are case-sensitive, so the directory keeps the
 // case it was given (made absolute, trailing separators cut); resource names
-// below it are canonical, hence lower case.
+// below it, and full paths, are canonical, hence lower case. Each piece of
+// such a path that does not exist as written is matched to the entry of its
+// folder with the same name in any case, so "data\ui\logo.png" finds
+// "Data/UI/Logo.png"; a new file keeps the case of the folders that exist.
 #include "Storage/DataArchive.h"
 
 namespace Nivra {
@@ -16,7 +19,7 @@ class DiskArchive : public DataArchive {
   // made when create is set. An opened archive is read-only, a created one not.
   int Open(Text directory, int create);
   Text GetDirectory() const { return mDirectory.Buffer(); }
-  // The file that holds a resource.
+  // The file that holds a resource (pieces matched without regard to case).
   String FilePath(Text name) const;
 
   int32_t GetType() override { return kDiskArchive; }

@@ -1,6 +1,9 @@
 #include "Storage/HashArchive.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Common/Compression.h"
 #include "Common/EngineCore.h"
@@ -25,6 +28,14 @@ int32_t KeyBucketsFor(int32_t slots) {
   return 65537;
 }
 }  // namespace
+
+bool HashArchive::RecordIsSound(const HashItem& item, int64_t tableEnd, int64_t fileLength) {
+  const uint64_t chunkEnd = uint64_t(item.chunkOffset) + item.chunkLength;
+  return int64_t(item.chunkOffset) >= tableEnd && int64_t(chunkEnd) <= fileLength &&
+         uint64_t(item.nameOffset) == uint64_t(item.chunkOffset) + kChunkHeaderSize &&
+         uint64_t(item.dataOffset) == uint64_t(item.nameOffset) + item.nameBytes &&
+         uint64_t(item.dataOffset) + item.dataLength <= chunkEnd && item.dataLength <= 0x7FFFFFFFu;
+}
 
 void HashArchive::ChangedSlots::Add(int32_t slot) {
   for (int32_t i = 0; i < count; ++i)
@@ -155,8 +166,10 @@ int HashArchive::OpenPrimary(Text path, int writable, int64_t baseOffset, int64_
   mVerifyNames = mClosedCleanly ? 0 : 1;
   mFileLength = mFile.GetSize();
 
+  mDamagedItems = 0;
   ResetKeys(mItems.Length());
   for (int32_t slot = 0; slot < mItems.Length(); ++slot) LoadPrimaryRecord(slot);
+  DropFreeOverItems();
   mCursor = 0;
   mLoaded = 1;
   return 1;
@@ -168,6 +181,13 @@ void HashArchive::LoadPrimaryRecord(int32_t slot) {
   key.words[0] = item.key[0];
   key.words[1] = item.key[1];
   key.words[2] = item.key[2];
+  if (item.magic == _CHUNK_USE_CODE && !RecordIsSound(item, RecordPosition(mItems.Length()), mFileLength)) {
+    // Kept out of the key table and of the free list: its bytes are never
+    // read, and its chunk is never handed out again.
+    LogError(u"[RM] Damaged item record, offset 0x%x", uint32_t(slot * kHashRecordSize));
+    ++mDamagedItems;
+    return;
+  }
   if (item.magic == _CHUNK_USE_CODE) {
     // The primary's own item hides the secondary's item of the same name.
     KeyTable::Entry* below = mSecondary ? mKeys->Find(key) : nullptr;
@@ -209,6 +229,7 @@ void HashArchive::Close() {
   mSecondary.reset();
   mSecondaryKeys.Clear();
   mTombstones.Clear();
+  mDamagedItems = 0;
   mLoaded = 0;
 }
 
@@ -224,6 +245,40 @@ void HashArchive::SetVersion(int32_t version) {
 }
 
 // ---- free list -------------------------------------------------------------
+
+void HashArchive::DropFreeOverItems() {
+  // Every chunk some record holds (items, tombstones, damaged records), by offset.
+  std::vector<std::pair<uint32_t, uint32_t>> held;
+  for (const HashItem& item : mItems)
+    if (item.chunkOffset != 0 && item.magic != 0) held.emplace_back(item.chunkOffset, item.chunkLength);
+  std::sort(held.begin(), held.end());
+  // The longest chunk up to each position: a later chunk may lie inside an earlier long one.
+  std::vector<uint64_t> reach(held.size());
+  for (size_t i = 0; i < held.size(); ++i)
+    reach[i] = std::max<uint64_t>(i ? reach[i - 1] : 0, uint64_t(held[i].first) + held[i].second);
+  ChangedSlots changed;
+  for (int32_t index = 0; index < mFreeItems.Length();) {
+    const int32_t slot = mFreeItems[index];
+    const uint64_t start = mItems[slot].chunkOffset, end = start + mItems[slot].chunkLength;
+    // The held chunks that begin before the free one ends; the last of them reaching past its start overlaps it.
+    auto after = std::lower_bound(held.begin(), held.end(), std::make_pair(uint32_t(end), uint32_t(0)));
+    const size_t before = size_t(after - held.begin());
+    if (before == 0 || reach[before - 1] <= start) {
+      ++index;
+      continue;
+    }
+    // A free chunk over a live item is damage: handing it out would overwrite the item.
+    LogError(u"[RM] Free chunk overlaps an item, offset 0x%x", uint32_t(slot * kHashRecordSize));
+    mFreeItems.RemoveAt(index);
+    mItems[slot] = HashItem();
+    changed.Add(slot);
+    if (changed.count == 4) {
+      if (!mReadOnly) WriteChanged(changed);
+      changed.count = 0;
+    }
+  }
+  if (changed.count > 0 && !mReadOnly) WriteChanged(changed);
+}
 
 void HashArchive::InsertFree(int32_t slot, ChangedSlots& changed) {
   HashItem& item = mItems[slot];
@@ -546,9 +601,13 @@ IDataStream* HashArchive::OpenStream(Text name) {
   KeyTable::Entry* entry = FindItem(canonical, ComputeKey(canonical));
   if (entry == nullptr) return nullptr;
   const HashItem& item = ItemOf(entry->value);
-  // A record pointing past the end of the file is damaged; nothing is read for it.
-  if (item.dataLength > 0x7FFFFFFFu || int64_t(item.dataOffset) + item.dataLength > LengthOf(entry->value))
+  // The chunk header must agree with the record before its bytes are trusted.
+  uint8_t header[kChunkHeaderSize];
+  if (!ReadFrom(FileOf(entry->value), item.chunkOffset, header, kChunkHeaderSize) ||
+      GetU32(header) != _CHUNK_USE_CODE || GetU32(header + 4) != item.chunkLength || GetU32(header + 12) != item.nameBytes) {
+    LogError(u"[RM] Item disagrees with its chunk : %ls", canonical.Get());
     return nullptr;
+  }
   char16_t streamName[kNameBufferLength];
   CombineName(streamName, mPath, canonical);
   // Items of the secondary file are read from that file.

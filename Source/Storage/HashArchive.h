@@ -61,6 +61,12 @@ class HashArchive : public PackArchive {
   int IsVerifyingNames() const { return mVerifyNames; }
   int HasSecondary() const { return mSecondary != nullptr; }
   int32_t GetTombstoneCount() const { return mTombstones.Count(); }
+  // Records found damaged when the archive was opened (reported, never read).
+  int32_t GetDamagedItemCount() const { return mDamagedItems; }
+
+  // Whether a record's fields describe its name and data inside one chunk that
+  // lies between the end of the record table and the end of the file.
+  static bool RecordIsSound(const HashItem& item, int64_t tableEnd, int64_t fileLength);
 
  private:
   struct KeyEntry {
@@ -76,6 +82,7 @@ class HashArchive : public PackArchive {
     String path;
     Array<HashItem> items;  // each marked secondary
     int64_t length = 0;
+    int64_t tableEnd = 0;
     int32_t verifyNames = 0;
   };
   // Slots whose records changed in one step, at most four.
@@ -121,6 +128,8 @@ class HashArchive : public PackArchive {
   int DeleteEntry(Text canonical, KeyTable::Entry* entry, bool replacing);
 
   void InsertFree(int32_t slot, ChangedSlots& changed);
+  // Takes every free chunk that overlaps a chunk some record holds off the free list.
+  void DropFreeOverItems();
   int TruncateTail(ChangedSlots& changed, int64_t* newLength);
   int32_t Allocate(uint32_t bytes);
   int32_t FindEmptySlot();
@@ -143,6 +152,7 @@ class HashArchive : public PackArchive {
   int32_t mVerifyNames = 0;
   int32_t mLoaded = 0;
   int32_t mClosedCleanly = 1;
+  int32_t mDamagedItems = 0;
   int64_t mFileLength = 0;
   std::unique_ptr<SecondaryFile> mSecondary;
   SlotTable mSecondaryKeys;  // every item of the secondary file, by key

@@ -61,6 +61,7 @@ int HashArchive::OpenSecondary(Text path, int64_t baseOffset, int64_t) {
     return 0;
   for (HashItem& item : secondary->items) item.secondary = 1;
   secondary->length = secondary->file.GetSize();
+  secondary->tableEnd = (baseOffset < 0 ? 0 : baseOffset) + kHashHeaderSize + int64_t(secondary->items.Length()) * kHashRecordSize;
   secondary->verifyNames = header.closedCleanly ? 0 : 1;
   mSecondary = std::move(secondary);
   return 1;
@@ -83,6 +84,11 @@ void HashArchive::LoadSecondaryKeys() {
     key.words[0] = item.key[0];
     key.words[1] = item.key[1];
     key.words[2] = item.key[2];
+    if (item.magic == _CHUNK_USE_CODE && !RecordIsSound(item, mSecondary->tableEnd, mSecondary->length)) {
+      LogError(u"[RM] Damaged item record, offset 0x%x", uint32_t(slot * kHashRecordSize));
+      ++mDamagedItems;
+      continue;
+    }
     if (item.magic == _CHUNK_USE_CODE) mKeys->Insert(key, KeyEntry{String(), slot, 1});
     else if (item.chunkOffset != 0 && item.magic == kChunkDeletedCode) mKeys->Remove(key);
     else if (item.chunkOffset != 0 && item.magic != 0)

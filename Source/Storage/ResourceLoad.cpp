@@ -115,7 +115,11 @@ int ResourceManager::MoveResource(Text from, Text to) {
   if (mArchives.Length() == 0) return MoveFile(from, to);
   MemoryBuffer bytes;
   Digest info;
-  return ReadWhole(from, bytes, info) && DeleteResource(from) && WriteResource(to, bytes.Data(), bytes.Size(), info);
+  if (!ReadWhole(from, bytes, info) || !WriteResource(to, bytes.Data(), bytes.Size(), info)) return 0;
+  // Deleted only once it is stored under its new name (a failed write keeps
+  // it), and not at all when both names are the same resource.
+  if (String(CanonicalText(from).Get()).Equals(CanonicalText(to).Get())) return 1;
+  return DeleteResource(from);
 }
 
 int ResourceManager::SameResource(Text a, Text b) {

@@ -17,10 +17,22 @@ namespace {
 
 constexpr uint32_t kLocalHeaderSignature = 0x04034B50;
 constexpr uint32_t kCentralHeaderSignature = 0x02014B50;
+constexpr uint32_t kEndRecordSignature = 0x06054B50;
+constexpr uint32_t kZip64EndRecordSignature = 0x06064B50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr uint32_t kDescriptorSignature = 0x08074B50;
 constexpr int64_t kLocalHeaderSize = 30;
+constexpr int64_t kCentralHeaderSize = 46;
+constexpr int64_t kEndRecordSize = 22;
+constexpr int64_t kZip64LocatorSize = 20;
+constexpr int64_t kZip64EndRecordSize = 56;
+constexpr uint16_t kZip64ExtraId = 0x0001;
+constexpr uint32_t kZip64Mark = 0xFFFFFFFF;
 // Bit 7 is refused as the format rules say; bit 0 (encrypted data) cannot be
 // read without a key either.
 constexpr uint16_t kRefusedFlags = 0x0081;
+// Sizes and CRC-32 follow the data in a data descriptor.
+constexpr uint16_t kDescriptorFlag = 0x0008;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
 // Deflate cannot expand data by more than about 1032 to 1; a header claiming
@@ -30,22 +42,98 @@ constexpr uint64_t kMaxEntrySize = 0x7FFFFFFE;
 
 uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint64_t Read64(const uint8_t* p) { return uint64_t(Read32(p)) | (uint64_t(Read32(p + 4)) << 32); }
 
-int Inflate(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize) {
+int Inflate(const uint8_t* in, uint64_t inSize, uint8_t* out, uint64_t outSize) {
+  // zlib refuses a null output even when nothing is to be written (an empty member).
+  uint8_t none = 0;
   z_stream stream;
   std::memset(&stream, 0, sizeof(stream));
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return 0;
   stream.next_in = const_cast<uint8_t*>(in);
-  stream.avail_in = inSize;
-  stream.next_out = out;
-  stream.avail_out = outSize;
+  stream.avail_in = uInt(inSize);
+  stream.next_out = outSize > 0 ? out : &none;
+  stream.avail_out = uInt(outSize);
   int result = inflate(&stream, Z_FINISH);
   bool ok = result == Z_STREAM_END && stream.total_out == outSize;
   inflateEnd(&stream);
   return ok;
 }
 
+// Replaces the 32-bit fields that hold the ZIP64 mark by the values of the
+// ZIP64 extended information field, which lists only those, in this order.
+bool ApplyZip64(const uint8_t* extra, uint32_t length, uint64_t* size, uint64_t* packed, uint64_t* offset) {
+  uint64_t* fields[3] = {size, packed, offset};
+  bool marked = false;
+  for (uint64_t* field : fields) marked = marked || (field != nullptr && *field == kZip64Mark);
+  if (!marked) return true;
+  for (uint32_t at = 0; at + 4 <= length;) {
+    const uint16_t id = Read16(extra + at);
+    const uint32_t bytes = Read16(extra + at + 2);
+    if (at + 4 + bytes > length) return false;
+    if (id == kZip64ExtraId) {
+      uint32_t used = 0;
+      for (uint64_t* field : fields) {
+        if (field == nullptr || *field != kZip64Mark) continue;
+        if (used + 8 > bytes) return false;
+        *field = Read64(extra + at + 4 + used);
+        used += 8;
+      }
+      return true;
+    }
+    at += 4 + bytes;
+  }
+  return false;
+}
+
+// The end of central directory record: the last 22 bytes, or earlier when a
+// comment follows it (the comment must reach the end of the image exactly).
+int64_t FindEndRecord(const uint8_t* image, int64_t size) {
+  for (int64_t at = size - kEndRecordSize; at >= 0 && at >= size - kEndRecordSize - 0xFFFF; --at)
+    if (Read32(image + at) == kEndRecordSignature && at + kEndRecordSize + Read16(image + at + 20) == size) return at;
+  return -1;
+}
+
+int Damaged(Text reason) {
+  LogError(u"[RM] Zip file damaged (%ls)", reason);
+  return 0;
+}
+
+void EntryName(char16_t (&buffer)[kNameBufferLength], const uint8_t* name, uint16_t length) {
+  Utf8ToUnicode(buffer, kNameBufferLength, reinterpret_cast<const char*>(name), length);
+}
+
+int Refuse(const uint8_t* name, uint16_t length, Text reason) {
+  char16_t buffer[kNameBufferLength];
+  EntryName(buffer, name, length);
+  LogError(u"[RM] Zip entry refused (%ls) : %ls", reason, buffer);
+  return 0;
+}
+
 }  // namespace
+
+struct ZipArchive::Entry {
+  const uint8_t* name = nullptr;
+  uint16_t nameLength = 0;
+  uint16_t flags = 0;
+  uint16_t method = 0;
+  uint32_t crc = 0;
+  uint64_t packed = 0;
+  uint64_t size = 0;
+  int64_t dataStart = 0;
+
+  // Reads the fields that local and central headers share, in the same order
+  // from flags to extra length; returns the extra length.
+  uint16_t ReadFields(const uint8_t* fields) {
+    flags = Read16(fields);
+    method = Read16(fields + 2);
+    crc = Read32(fields + 8);
+    packed = Read32(fields + 12);
+    size = Read32(fields + 16);
+    nameLength = Read16(fields + 20);
+    return Read16(fields + 22);
+  }
+};
 
 ZipArchive::ZipArchive(StorageContext& context, Text path, Text name) : MemArchive(context, path, name) {
   char16_t buffer[kNameBufferLength];
@@ -63,55 +151,140 @@ int ZipArchive::LoadImage(const void* data, int64_t size) {
   LockGuard guard(mContext.lock);
   if (data == nullptr || size <= kLocalHeaderSize) return 0;
   const uint8_t* image = static_cast<const uint8_t*>(data);
+  const int64_t endRecord = FindEndRecord(image, size);
+  return endRecord >= 0 ? LoadCentral(image, endRecord) : LoadLocal(image, size);
+}
+
+int ZipArchive::LoadCentral(const uint8_t* image, int64_t endRecord) {
+  const uint8_t* end = image + endRecord;
+  uint64_t count = Read16(end + 10);
+  uint64_t directorySize = Read32(end + 12);
+  uint64_t directoryOffset = Read32(end + 16);
+  int64_t directoryEnd = endRecord;
+  if (count == 0xFFFF || directorySize == kZip64Mark || directoryOffset == kZip64Mark) {
+    const int64_t locator = endRecord - kZip64LocatorSize;
+    if (locator < 0 || Read32(image + locator) != kZip64LocatorSignature) return Damaged(u"no ZIP64 end record");
+    const uint64_t record = Read64(image + locator + 8);
+    if (record > uint64_t(locator - kZip64EndRecordSize) || Read32(image + record) != kZip64EndRecordSignature)
+      return Damaged(u"no ZIP64 end record");
+    count = Read64(image + record + 32);
+    directorySize = Read64(image + record + 40);
+    directoryOffset = Read64(image + record + 48);
+    directoryEnd = int64_t(record);
+  }
+  // The directory lies right before its end record; anything else (data in
+  // front of the archive, a cut file) would shift every offset in it.
+  if (directoryOffset > uint64_t(directoryEnd) || directoryOffset + directorySize != uint64_t(directoryEnd))
+    return Damaged(u"central directory out of place");
+  const int64_t dataEnd = int64_t(directoryOffset);
+  int64_t at = dataEnd;
+  for (uint64_t index = 0; index < count; ++index) {
+    if (at + kCentralHeaderSize > directoryEnd || Read32(image + at) != kCentralHeaderSignature)
+      return Damaged(u"central directory cut short");
+    const uint8_t* header = image + at;
+    Entry entry;
+    const uint16_t extraLength = entry.ReadFields(header + 8);
+    const uint16_t commentLength = Read16(header + 32);
+    uint64_t local = Read32(header + 42);
+    entry.name = header + kCentralHeaderSize;
+    const int64_t next = at + kCentralHeaderSize + entry.nameLength + extraLength + commentLength;
+    if (next > directoryEnd) return Damaged(u"central directory cut short");
+    if (!ApplyZip64(entry.name + entry.nameLength, extraLength, &entry.size, &entry.packed, &local))
+      return Damaged(u"ZIP64 sizes missing");
+
+    // The local header must be the same entry.
+    if (local > uint64_t(dataEnd - kLocalHeaderSize) || Read32(image + local) != kLocalHeaderSignature)
+      return Damaged(u"no local header where the directory says");
+    const uint8_t* localHeader = image + local;
+    const uint16_t localFlags = Read16(localHeader + 6);
+    const uint16_t localNameLength = Read16(localHeader + 26);
+    const uint16_t localExtraLength = Read16(localHeader + 28);
+    entry.dataStart = int64_t(local) + kLocalHeaderSize + localNameLength + localExtraLength;
+    if (entry.dataStart > dataEnd || entry.packed > uint64_t(dataEnd - entry.dataStart))
+      return Damaged(u"entry data runs into the central directory");
+    if (Read16(localHeader + 8) != entry.method || localNameLength != entry.nameLength ||
+        std::memcmp(localHeader + kLocalHeaderSize, entry.name, entry.nameLength) != 0)
+      return Damaged(u"local header disagrees with the central directory");
+    entry.flags |= localFlags;
+    const uint8_t* after = image + entry.dataStart + entry.packed;
+    const int64_t room = dataEnd - (entry.dataStart + int64_t(entry.packed));
+    if (!(localFlags & kDescriptorFlag)) {
+      uint64_t localPacked = Read32(localHeader + 18), localSize = Read32(localHeader + 22);
+      if (!ApplyZip64(localHeader + kLocalHeaderSize + localNameLength, localExtraLength, &localSize, &localPacked,
+                      nullptr) ||
+          Read32(localHeader + 14) != entry.crc || localPacked != entry.packed || localSize != entry.size)
+        return Damaged(u"local header disagrees with the central directory");
+    } else {
+      // The data descriptor, with or without its signature, 32- or 64-bit sizes.
+      const int64_t skip = room >= 4 && Read32(after) == kDescriptorSignature ? 4 : 0;
+      const uint8_t* d = after + skip;
+      const bool small = room - skip >= 12 && Read32(d + 4) == entry.packed && Read32(d + 8) == entry.size;
+      const bool large = room - skip >= 20 && Read64(d + 4) == entry.packed && Read64(d + 12) == entry.size;
+      if (room - skip < 12 || Read32(d) != entry.crc || !(small || large))
+        return Damaged(u"data descriptor disagrees with the central directory");
+    }
+    if (!LoadEntry(image, entry)) return 0;
+    at = next;
+  }
+  return 1;
+}
+
+int ZipArchive::LoadLocal(const uint8_t* image, int64_t size) {
   int64_t at = 0;
   while (size - at >= kLocalHeaderSize) {
     const uint8_t* header = image + at;
     uint32_t signature = Read32(header);
     if (signature == kCentralHeaderSignature) return 1;
-    uint16_t flags = Read16(header + 6);
-    uint16_t method = Read16(header + 8);
-    if (signature != kLocalHeaderSignature || (flags & kRefusedFlags) ||
-        (method != kMethodStored && method != kMethodDeflated))
-      return 0;
-    uint32_t crc = Read32(header + 14);
-    uint32_t packedSize = Read32(header + 18);
-    uint32_t size32 = Read32(header + 22);
-    uint16_t nameLength = Read16(header + 26);
-    uint16_t extraLength = Read16(header + 28);
-    int64_t nameStart = at + kLocalHeaderSize;
-    int64_t dataStart = nameStart + nameLength + extraLength;
-    if (dataStart > size) return 0;
-    if (int64_t(packedSize) > size - dataStart) return 0;
-
-    char16_t nameBuffer[kNameBufferLength];
-    Utf8ToUnicode(nameBuffer, kNameBufferLength, reinterpret_cast<const char*>(image + nameStart), nameLength);
-    bool isFolder = nameLength > 0 && image[nameStart + nameLength - 1] == '/';
-    bool kept = !isFolder && (mName.IsEmpty() || GetExtension(nameBuffer).EqualsIgnoreCase(mName));
-    if (kept && IsClimbingName(nameBuffer)) {
-      // Such a name would write outside the folder it is extracted into.
-      LogError(u"[RM] Zip entry name refused (leaves its folder) : %ls", nameBuffer);
-      kept = false;
-    }
-    if (kept) {
-      if (method == kMethodStored && packedSize != size32) return 0;
-      if (size32 > kMaxEntrySize) return 0;
-      if (method == kMethodDeflated && size32 > uint64_t(packedSize) * kMaxDeflateRatio + 64) return 0;
-      MemoryBuffer entry;
-      if (!entry.Allocate(int32_t(size32))) return 0;
-      const uint8_t* packed = image + dataStart;
-      if (method == kMethodStored) {
-        if (size32 > 0) std::memcpy(entry.Data(), packed, size32);
-      } else if (!Inflate(packed, packedSize, entry.Data(), size32)) {
-        return 0;
-      }
-      uint32_t actual = uint32_t(crc32(0L, entry.Data(), size32));
-      if (actual != crc) return 0;
-      Digest info;
-      info.w0 = crc;
-      if (!WriteResource(nameBuffer, entry.Data(), int32_t(size32), info)) return 0;
-    }
-    at = dataStart + packedSize;
+    if (signature != kLocalHeaderSignature) return Damaged(u"not a local header");
+    Entry entry;
+    const uint16_t extraLength = entry.ReadFields(header + 6);
+    entry.name = header + kLocalHeaderSize;
+    entry.dataStart = at + kLocalHeaderSize + entry.nameLength + extraLength;
+    if (entry.dataStart > size) return Damaged(u"header runs past the end");
+    if (!ApplyZip64(entry.name + entry.nameLength, extraLength, &entry.size, &entry.packed, nullptr))
+      return Damaged(u"ZIP64 sizes missing");
+    // Without a central directory a streamed entry's sizes are unknown: its
+    // local header holds zeros, which must never be read as an empty entry.
+    if ((entry.flags & kDescriptorFlag) && !(entry.flags & kRefusedFlags))
+      return Refuse(entry.name, entry.nameLength, u"sizes only in its data descriptor");
+    if (entry.packed > uint64_t(size - entry.dataStart)) return Damaged(u"entry data runs past the end");
+    if (!LoadEntry(image, entry)) return 0;
+    at = entry.dataStart + int64_t(entry.packed);
   }
+  return 1;
+}
+
+int ZipArchive::LoadEntry(const uint8_t* image, const Entry& entry) {
+  auto refuse = [&entry](Text reason) { return Refuse(entry.name, entry.nameLength, reason); };
+  if (entry.flags & kRefusedFlags) return refuse(u"encrypted");
+  if (entry.method != kMethodStored && entry.method != kMethodDeflated) return refuse(u"unknown method");
+  char16_t nameBuffer[kNameBufferLength];
+  EntryName(nameBuffer, entry.name, entry.nameLength);
+  const bool isFolder = entry.nameLength > 0 && entry.name[entry.nameLength - 1] == '/';
+  bool kept = !isFolder && (mName.IsEmpty() || GetExtension(nameBuffer).EqualsIgnoreCase(mName));
+  if (kept && IsClimbingName(nameBuffer)) {
+    // Such a name would write outside the folder it is extracted into.
+    LogError(u"[RM] Zip entry name refused (leaves its folder) : %ls", nameBuffer);
+    kept = false;
+  }
+  if (!kept) return 1;
+  if (entry.method == kMethodStored && entry.packed != entry.size) return refuse(u"stored sizes differ");
+  if (entry.size > kMaxEntrySize) return refuse(u"too large");
+  if (entry.method == kMethodDeflated && entry.size > entry.packed * kMaxDeflateRatio + 64)
+    return refuse(u"sizes impossible for deflate");
+  MemoryBuffer data;
+  if (!data.Allocate(int32_t(entry.size)) && entry.size > 0) return refuse(u"out of memory");
+  const uint8_t* packed = image + entry.dataStart;
+  if (entry.method == kMethodStored) {
+    if (entry.size > 0) std::memcpy(data.Data(), packed, entry.size);
+  } else if (!Inflate(packed, entry.packed, data.Data(), entry.size)) {
+    return refuse(u"deflated data damaged");
+  }
+  const uint32_t actual = uint32_t(crc32(0L, data.Data(), uInt(entry.size)));
+  if (actual != entry.crc) return refuse(u"CRC-32 differs");
+  Digest info;
+  info.w0 = entry.crc;
+  if (!WriteResource(nameBuffer, data.Data(), int32_t(entry.size), info)) return refuse(u"cannot store");
   return 1;
 }
 

@@ -1,95 +1,179 @@
-// A child process writes resources into a hash archive and is killed with
-// SIGKILL at random moments; after every kill the archive must open and give
-// back exactly the bytes that were written for every resource it lists.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// A hash archive interrupted at every write of a sequence of writes, rewrites
+// and deletes: the write fault (Platform/File.h) stops the process's writes at
+// the N-th one, for every N, with the failing write changing nothing or only
+// its first half. A fresh open must then find every resource as it was before
+// the interrupted operation, or (for the resource that operation touched) as
+// it was after it, or gone; never wrong bytes, never an old deleted resource.
+#include <filesystem>
+#include <map>
 
-#include <random>
-
-#include "Common/MemoryBuffer.h"
+#include "ArchiveContents.h"
+#include "Platform/File.h"
 #include "SelfCheckingPayload.h"
-#include "Storage/DataStream.h"
-#include "Storage/HashArchive.h"
-#include "Storage/ResourceManager.h"
-#include "StorageTestSupport.h"
 
 using namespace Nivra;
 using namespace StorageTest;
 
 namespace {
 
-// Starts the writer and returns once it has its archive open.
-pid_t StartWriter(const std::string& archive, unsigned seed) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], 1);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    const std::string seedText = std::to_string(seed);
-    execl(NIVRA_CRASH_WRITER, NIVRA_CRASH_WRITER, archive.c_str(), seedText.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  char ready[6] = {};
-  (void)!read(pipeFds[0], ready, 6);
-  close(pipeFds[0]);
-  return pid;
-}
+using State = std::map<std::string, std::string>;
 
-struct Check {
-  ResourceManager* manager = nullptr;
-  IDataArchive* archive = nullptr;
-  int listed = 0;
-  std::vector<std::string> wrong;
+struct Operation {
+  std::string name;
+  std::string data;  // empty: delete
 };
 
-void CheckOne(Text name, void* context, void*) {
-  Check& check = *static_cast<Check*>(context);
-  ++check.listed;
-  IDataStream* stream = check.archive->OpenStream(name);
-  if (stream == nullptr) {
-    check.wrong.push_back(N(name) + " (no stream)");
-    return;
+// A fixed mix: new resources, rewrites of other sizes (so chunks are freed,
+// merged, split, reused and cut off the end) and deletes; a few large enough
+// to be written in several pieces under a password.
+std::vector<Operation> MakeOperations() {
+  std::vector<Operation> operations;
+  uint32_t state = 2463534242u;
+  auto next = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  for (uint32_t generation = 1; generation <= 70; ++generation) {
+    const std::string name = "res\\r" + std::to_string(next() % 10);
+    if (next() % 5 == 0) {
+      operations.push_back({name, ""});
+      continue;
+    }
+    const size_t length = generation % 23 == 0 ? 70000 + next() % 1000 : 1 + next() % 3000;
+    operations.push_back({name, MakePayload(name, generation, length)});
   }
-  MemoryBuffer buffer;
-  const bool read = stream->ReadAll(buffer, 0);
-  const std::string bytes(reinterpret_cast<char*>(buffer.Data()), size_t(buffer.Size()));
-  if (!read || !IsPayloadOf(bytes, N(name))) check.wrong.push_back(N(name) + " (wrong bytes)");
-  else if (stream->GetInfo() != DigestStart(bytes.data(), bytes.size())) check.wrong.push_back(N(name) + " (info)");
-  check.manager->ReleaseStream(stream);
+  return operations;
 }
 
-TEST(CrashConsistencyTest, KilledWritersNeverLeaveWrongBytes) {
-  TempDir dir;
-  const std::string archivePath = dir.Sys("crash.fod");
-  std::mt19937 random(12345);
-  int totalListed = 0;
-  for (int kill = 0; kill < 40; ++kill) {
-    pid_t pid = StartWriter(archivePath, random());
-    ASSERT_GT(pid, 0);
-    usleep(useconds_t(2000 + random() % 40000));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself at round " << kill;
-
-    ResourceManager manager;
-    LogCapture quiet;
-    auto* archive = static_cast<HashArchive*>(manager.OpenHashArchive(u"", U(archivePath), 1, 0, 0));
-    ASSERT_NE(archive, nullptr) << "round " << kill;
-    EXPECT_TRUE(archive->IsVerifyingNames()) << "killed while open: names are verified";
-    Check check;
-    check.manager = &manager;
-    check.archive = archive;
-    archive->Enumerate(CheckOne, &check, nullptr);
-    EXPECT_TRUE(check.wrong.empty()) << "round " << kill << ": " << check.wrong.size() << " bad, first "
-                                     << check.wrong[0];
-    totalListed += check.listed;
+void Apply(IDataArchive* archive, const Operation& operation) {
+  if (operation.data.empty()) {
+    archive->DeleteResource(U(operation.name));
+  } else {
+    archive->WriteResource(U(operation.name), operation.data.data(), int32_t(operation.data.size()),
+                           DigestStart(operation.data.data(), operation.data.size()));
   }
-  EXPECT_GT(totalListed, 40) << "the writers got resources written";
+}
+
+void ApplyTo(State& state, const Operation& operation) {
+  if (operation.data.empty()) state.erase(operation.name);
+  else state[operation.name] = operation.data;
+}
+
+// Everything a fresh (writable) open lists, with its bytes.
+State Found(const std::string& path, const std::string& password, std::string* problem) {
+  LogCapture quiet;
+  ResourceManager manager;
+  manager.SetPassword(U(password));
+  IDataArchive* archive = manager.OpenHashArchive(u"", U(path), 1, 0, 0);
+  State found;
+  if (archive == nullptr) {
+    *problem = "the archive does not open";
+    return found;
+  }
+  found = ArchiveContents(manager, archive);
+  for (const auto& [name, bytes] : found) {
+    Digest info;
+    if (!archive->GetInfo(U(name), nullptr, &info) || info != DigestStart(bytes.data(), bytes.size()))
+      *problem = name + ": info differs";
+  }
+  // The archive stays usable: one more write after the interruption.
+  const std::string extra = MakePayload("extra", 1, 5000);
+  if (!archive->WriteResource(u"extra", extra.data(), int32_t(extra.size()), Digest{}))
+    *problem = "no write after reopening";
+  IDataStream* stream = archive->OpenStream(u"extra");
+  MemoryBuffer buffer;
+  if (stream == nullptr || !stream->ReadAll(buffer, 0) ||
+      std::string(reinterpret_cast<char*>(buffer.Data()), size_t(buffer.Size())) != extra)
+    *problem = "the write after reopening reads back wrong";
+  manager.ReleaseStream(stream);
+  return found;
+}
+
+// Runs every operation on a fresh copy of base with the write fault set at
+// failAt (0: only counting); firstWrite, when given, gets the number of the
+// first write of every operation and of the close. Returns the writes counted.
+int64_t RunOperations(const std::string& base, const std::string& work, const std::string& password,
+                      const std::vector<Operation>& operations, int64_t failAt, bool tear,
+                      std::vector<int64_t>* firstWrite) {
+  std::filesystem::copy_file(base, work, std::filesystem::copy_options::overwrite_existing);
+  LogCapture quiet;
+  ResourceManager manager;
+  manager.SetPassword(U(password));
+  IDataArchive* archive = manager.OpenHashArchive(u"", U(work), 1, 0, 0);
+  if (archive == nullptr) return 0;
+  SetWriteFault(failAt, tear);
+  for (const Operation& operation : operations) {
+    if (firstWrite) firstWrite->push_back(GetWriteCount() + 1);
+    Apply(archive, operation);
+  }
+  if (firstWrite) firstWrite->push_back(GetWriteCount() + 1);
+  manager.CloseArchive(archive);
+  const int64_t total = GetWriteCount();
+  ClearWriteFault();
+  return total;
+}
+
+std::string Describe(const State& state) {
+  std::string text;
+  for (const auto& [name, bytes] : state) text += " " + name + "=" + bytes.substr(0, bytes.find(':', name.size() + 1));
+  return text;
+}
+
+TEST(CrashConsistencyTest, InterruptedAtEveryWriteNeverLeavesWrongBytes) {
+  TempDir dir;
+  const std::vector<Operation> operations = MakeOperations();
+  const std::string base = dir.Sys("base.fod"), work = dir.Sys("work.fod");
+  for (const char* password : {"", "secret"}) {
+    // The starting archive, closed cleanly, with a few resources in it.
+    State before;
+    {
+      LogCapture quiet;
+      ResourceManager manager;
+      manager.SetPassword(U(password));
+      std::filesystem::remove(base);
+      IDataArchive* archive = manager.CreateHashArchive(u"", U(base), 64);
+      ASSERT_NE(archive, nullptr);
+      for (int i = 0; i < 10; i += 2) {
+        const Operation operation{"res\\r" + std::to_string(i), MakePayload("res\\r" + std::to_string(i), 0, 500)};
+        Apply(archive, operation);
+        ApplyTo(before, operation);
+      }
+    }
+    // One counted run: the number of the first write of every operation.
+    std::vector<int64_t> firstWrite;
+    const int64_t total = RunOperations(base, work, password, operations, 0, false, &firstWrite);
+    ASSERT_GT(total, int64_t(operations.size()));
+    int checked = 0;
+    for (bool tear : {false, true}) {
+      for (int64_t failAt = 1; failAt <= total; ++failAt) {
+        // Operations whose writes all came before the failing one are done;
+        // the next one (unless only the close was left) is under way.
+        size_t done = 0;
+        while (done < operations.size() && firstWrite[done + 1] <= failAt) ++done;
+        State expected = before;
+        for (size_t i = 0; i < done; ++i) ApplyTo(expected, operations[i]);
+        RunOperations(base, work, password, operations, failAt, tear, nullptr);
+        std::string problem;
+        const State found = Found(work, password, &problem);
+        // The operation under way may have taken effect, or left its name gone.
+        const Operation* current = done < operations.size() ? &operations[done] : nullptr;
+        State after = expected;
+        if (current) ApplyTo(after, *current);
+        State gone = expected;
+        if (current) gone.erase(current->name);
+        const bool fine = problem.empty() && (found == expected || found == after || found == gone);
+        EXPECT_TRUE(fine) << "password \"" << password << "\", " << (tear ? "torn" : "failed") << " write " << failAt
+                          << " of " << total << (current ? " in: " + current->name : std::string()) << "\n found   "
+                          << Describe(found) << "\n expected" << Describe(expected) << "\n or      " << Describe(after)
+                          << " " << problem;
+        if (!fine) return;
+        ++checked;
+      }
+    }
+    EXPECT_EQ(checked, 2 * total);
+  }
 }
 
 }  // namespace

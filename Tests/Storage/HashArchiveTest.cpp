@@ -456,10 +456,13 @@ TEST_F(HashArchiveTest, RecordsPointingOutsideTheFileReadNothing) {
     file.replace(40 + slot * 72, 72, reinterpret_cast<char*>(record), 72);
   }
   WriteFile(dir.Sys("a.fod"), file);
+  LogCapture log;
   HashArchive archive(context, u"");
   ASSERT_TRUE(archive.Open(path, 0, 0, 0));
-  EXPECT_TRUE(archive.HasResource(u"r"));
+  EXPECT_FALSE(archive.HasResource(u"r")) << "reported, never listed as valid";
   EXPECT_EQ(archive.OpenStream(u"r"), nullptr);
+  EXPECT_EQ(archive.GetDamagedItemCount(), 1);
+  EXPECT_TRUE(log.Has("[RM] Damaged item record, offset 0x0"));
 }
 
 TEST_F(HashArchiveTest, ADamagedChunkOverTheTableIsNeverReused) {
@@ -479,7 +482,7 @@ TEST_F(HashArchiveTest, ADamagedChunkOverTheTableIsNeverReused) {
   WriteFile(dir.Sys("a.fod"), file);
   HashArchive archive(context, u"");
   ASSERT_TRUE(archive.Open(path, 1, 0, 0));
-  ASSERT_TRUE(archive.DeleteResource(u"r"));
+  EXPECT_FALSE(archive.DeleteResource(u"r")) << "a damaged record is not an item";
   EXPECT_EQ(archive.GetFreeChunkCount(), 0);
   ASSERT_TRUE(Write(archive, "new", std::string(60, 'n')));
   archive.Close();
@@ -487,6 +490,92 @@ TEST_F(HashArchiveTest, ADamagedChunkOverTheTableIsNeverReused) {
   ASSERT_TRUE(reopened.Open(path, 0, 0, 0));
   EXPECT_EQ(Read(reopened, "keep"), "kept");
   EXPECT_EQ(Read(reopened, "new"), std::string(60, 'n'));
+}
+
+// Geometry: records, chunk headers and the free list must agree before bytes
+// are trusted or space is reused. Each case damages a file of three items
+// ("a", "b", "c" in slots 0, 1, 2) and checks what the archive then does.
+TEST_F(HashArchiveTest, RecordsChunksAndFreeListMustAgree) {
+  auto build = [&]() {
+    HashArchive archive(context, u"");
+    ASSERT_TRUE(archive.Create(path, 64));
+    for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(Write(archive, name, std::string(40, name[0])));
+  };
+  auto setRecord = [&](std::string& file, int32_t slot, const HashItem& item) {
+    uint8_t record[72];
+    EncodeRecord(item, slot, record);
+    file.replace(40 + slot * 72, 72, reinterpret_cast<char*>(record), 72);
+  };
+  const struct {
+    const char* what;
+    void (*damage)(std::string& file, HashItem items[3]);
+    const char* line;  // the report
+    const char* gone;  // the item no longer read
+  } cases[] = {
+      {"data offset moved inside its chunk",
+       [](std::string&, HashItem items[3]) { items[1].dataOffset += 2; },
+       "[RM] Damaged item record, offset 0x48", "b"},
+      {"data length past its chunk",
+       [](std::string&, HashItem items[3]) { items[1].dataLength += 8; },
+       "[RM] Damaged item record, offset 0x48", "b"},
+      {"chunk header overwritten",
+       [](std::string& file, HashItem items[3]) { file[items[1].chunkOffset + 4] ^= 1; },
+       "[RM] Item disagrees with its chunk : b", "b"},
+      {"record pointing into the middle of chunks",
+       [](std::string&, HashItem items[3]) {
+         items[1].chunkOffset += 8;
+         items[1].nameOffset = items[1].chunkOffset + 16;
+         items[1].dataOffset = items[1].nameOffset + items[1].nameBytes;
+       },
+       "[RM] Item disagrees with its chunk : b", "b"},
+  };
+  for (const auto& c : cases) {
+    build();
+    std::string file = ReadFile(dir.Sys("a.fod"));
+    HashItem items[3] = {RecordAt(file, 0), RecordAt(file, 1), RecordAt(file, 2)};
+    c.damage(file, items);
+    for (int32_t slot = 0; slot < 3; ++slot) setRecord(file, slot, items[slot]);
+    WriteFile(dir.Sys("a.fod"), file);
+    LogCapture log;
+    HashArchive archive(context, u"");
+    ASSERT_TRUE(archive.Open(path, 0, 0, 0)) << c.what;
+    EXPECT_EQ(Read(archive, c.gone), "<missing>") << c.what;
+    EXPECT_TRUE(log.Has(c.line)) << c.what;
+    for (const char* name : {"a", "b", "c"}) {
+      if (std::string(name) != c.gone) {
+        EXPECT_EQ(Read(archive, name), std::string(40, name[0])) << c.what;
+      }
+    }
+  }
+}
+
+// A free record whose chunk covers a live item (a damaged file) is taken off
+// the free list: a later write must not land on the item.
+TEST_F(HashArchiveTest, AFreeChunkOverALiveItemIsNeverReused) {
+  {
+    HashArchive archive(context, u"");
+    ASSERT_TRUE(archive.Create(path, 64));
+    for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(Write(archive, name, std::string(40, name[0])));
+  }
+  std::string file = ReadFile(dir.Sys("a.fod"));
+  const HashItem b = RecordAt(file, 1);
+  HashItem free;
+  free.chunkOffset = b.chunkOffset;
+  free.chunkLength = b.chunkLength;
+  uint8_t record[72];
+  EncodeRecord(free, 10, record);
+  file.replace(40 + 10 * 72, 72, reinterpret_cast<char*>(record), 72);
+  WriteFile(dir.Sys("a.fod"), file);
+  LogCapture log;
+  HashArchive archive(context, u"");
+  ASSERT_TRUE(archive.Open(path, 1, 0, 0));
+  EXPECT_TRUE(log.Has("[RM] Free chunk overlaps an item, offset 0x2d0"));
+  EXPECT_EQ(archive.GetFreeChunkCount(), 0);
+  ASSERT_TRUE(Write(archive, "d", std::string(40, 'd'))) << "same size as b: would fit its chunk exactly";
+  archive.Close();
+  HashArchive reopened(context, u"");
+  ASSERT_TRUE(reopened.Open(path, 0, 0, 0));
+  for (const char* name : {"a", "b", "c", "d"}) EXPECT_EQ(Read(reopened, name), std::string(40, name[0])) << name;
 }
 
 }  // namespace

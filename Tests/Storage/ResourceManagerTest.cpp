@@ -75,6 +75,49 @@ TEST_F(ResourceManagerTest, WithoutArchivesTheCurrentDirectoryAnswers) {
   EXPECT_TRUE(manager.DeleteResource(u"c.txt"));
 }
 
+// Names reach the disk lower-cased; files and folders whose real names have
+// capitals are still found, through full paths (nothing mounted) and below a
+// mounted disk archive, and a new file goes into the existing folder.
+TEST_F(ResourceManagerTest, FilesWithCapitalsAreFoundWhateverTheCaseAsked) {
+  WriteFile(dir.Sys("Game Data/UI/Logo.PNG"), "logo");
+  const std::string full = dir.Path() + "/Game Data/UI/Logo.PNG";
+  {
+    ResourceManager manager;
+    EXPECT_EQ(Load(manager, full), "logo") << "the full path as it is";
+    EXPECT_TRUE(manager.HasResource(U(dir.Path() + "\\GAME DATA\\ui\\logo.png")));
+    int32_t length = 0;
+    EXPECT_TRUE(manager.GetInfo(U(full), &length, nullptr));
+    EXPECT_EQ(length, 4);
+    ASSERT_TRUE(manager.WriteResource(U(dir.Path() + "/Game Data/UI/New.txt"), "n", 1, Digest{}));
+    EXPECT_EQ(ReadFile(dir.Sys("Game Data/UI/new.txt")), "n") << "into the existing folders";
+    EXPECT_TRUE(manager.DeleteResource(U(dir.Path() + "/game data/ui/new.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.Sys("Game Data/UI/new.txt")));
+    EXPECT_FALSE(manager.HasResource(U(dir.Path() + "/Game Data/UI/Other.png")));
+  }
+  ResourceManager manager;
+  ASSERT_NE(manager.OpenDiskArchive(u"", U(dir.Path())), nullptr);
+  EXPECT_EQ(Load(manager, "game data/ui/logo.png"), "logo");
+  EXPECT_EQ(Load(manager, "Game Data\\UI\\LOGO.png"), "logo");
+}
+
+// A move stores the resource under its new name before deleting the old one:
+// a failed write (here a name no archive or folder can hold) keeps it.
+TEST_F(ResourceManagerTest, AMoveThatCannotWriteKeepsTheResource) {
+  InFolder inside(dir);
+  ResourceManager manager;
+  IDataArchive* hash = manager.CreateHashArchive(u"", dir.Engine("h.fod"), 64);
+  ASSERT_NE(hash, nullptr);
+  ASSERT_TRUE(manager.WriteResource(u"keep.txt", "kept", 4, Digest{}));
+  LogCapture quiet;
+  EXPECT_FALSE(manager.MoveResource(u"keep.txt", U(std::string(600, 'n'))));
+  EXPECT_EQ(Load(manager, "keep.txt"), "kept");
+  EXPECT_TRUE(manager.MoveResource(u"keep.txt", u"KEEP.TXT")) << "the same resource";
+  EXPECT_EQ(Load(manager, "keep.txt"), "kept");
+  EXPECT_TRUE(manager.MoveResource(u"keep.txt", u"moved.txt"));
+  EXPECT_EQ(Load(manager, "moved.txt"), "kept");
+  EXPECT_FALSE(hash->HasResource(u"keep.txt"));
+}
+
 TEST_F(ResourceManagerTest, ExtensionRoutingComesBeforeTheMountOrder) {
   InFolder inside(dir);
   ResourceManager manager;

@@ -1,9 +1,11 @@
 // nivra-tool archive: create, add, list, extract, extract-all, delete, info
-// and merge of hash archives (see docs/hash-archive.md).
+// and merge of hash archives; list, extract and extract-all also read ZIP
+// files (see docs/hash-archive.md).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Common/Compression.h"
 #include "Common/Digest.h"
 #include "Common/MemoryBuffer.h"
 #include "NivraTool/ToolCommand.h"
@@ -33,6 +35,15 @@ class Session {
 
   HashArchive* Open(const std::string& file, int writable) {
     return static_cast<HashArchive*>(mManager->OpenHashArchive(u"", FromUtf8(file), writable, 0, 0));
+  }
+  // Any archive kind the resource manager mounts from a file, read-only: a
+  // ZIP file (it begins with "PK") or a hash archive.
+  IDataArchive* OpenForReading(const std::string& file) {
+    File probe;
+    char magic[2] = {};
+    if (probe.OpenRead(FromUtf8(file)) && probe.Read(magic, 2) && magic[0] == 'P' && magic[1] == 'K')
+      return mManager->OpenZipArchiveFile(u"", u"", FromUtf8(file));
+    return Open(file, 0);
   }
 
  private:
@@ -87,7 +98,13 @@ int Add(const Options& o) {
   session.Manager().SetPassword(FromUtf8(o.password));
   HashArchive* archive = session.Open(o.positional[1], 1);
   if (archive == nullptr) return Fail("cannot open archive " + o.positional[1] + " for writing");
-  Digest info = DigestStart(data.Data(), size_t(data.Size()));
+  // The info is the digest of the content: of the decompressed bytes when SRC
+  // is compressed data, so that it still holds once a merge decompresses it.
+  MemoryBuffer content;
+  content.AppendData(data.Data(), data.Size());
+  if (IsCompressedData(content.Data(), content.Size()) && !DecompressBuffer(content))
+    return Fail("cannot decompress " + source);
+  Digest info = DigestStart(content.Data(), size_t(content.Size()));
   if (!archive->WriteResource(FromUtf8(o.positional[2]), data.Data(), data.Size(), info))
     return Fail("cannot write " + o.positional[2] + " into " + o.positional[1] + " (archive full or write failed)");
   return 0;
@@ -97,17 +114,41 @@ void PrintName(Text name, void*, void*) { std::printf("%s\n", ToUtf8(name).c_str
 
 int List(const Options& o) {
   Session session;
-  HashArchive* archive = session.Open(o.positional[1], 0);
+  IDataArchive* archive = session.OpenForReading(o.positional[1]);
   if (archive == nullptr) return Fail("cannot open archive " + o.positional[1]);
   archive->Enumerate(PrintName, nullptr, nullptr);
   return 0;
 }
 
-// Reads one resource as stored (unscrambled under the password).
-bool ReadResource(Session& session, HashArchive& archive, Text name, MemoryBuffer& bytes) {
+// Whether bytes (as stored, unscrambled) are what the resource's info says:
+// the digest of the bytes, or of their decompressed content. A zero info says
+// nothing. Scrambled bytes read without their password, or with another one,
+// do not match; ZIP entries carry a CRC-32 instead, checked when loaded.
+bool MatchesInfo(IDataArchive& archive, const MemoryBuffer& bytes, const Digest& info) {
+  if (archive.GetType() != kHashArchive || info.IsZero()) return true;
+  if (DigestStart(bytes.Data(), size_t(bytes.Size())) == info) return true;
+  if (!IsCompressedData(bytes.Data(), bytes.Size())) return false;
+  MemoryBuffer content;
+  content.AppendData(bytes.Data(), bytes.Size());
+  return DecompressBuffer(content) && DigestStart(content.Data(), size_t(content.Size())) == info;
+}
+
+// Reads one resource as stored (unscrambled under the password), decompressed
+// when asked; false with the reason when it cannot be read or is not what its
+// info says.
+bool ReadResource(Session& session, IDataArchive& archive, Text name, MemoryBuffer& bytes, int decompress,
+                  std::string* reason) {
   IDataStream* stream = archive.OpenStream(name);
-  if (stream == nullptr) return false;
-  bool ok = stream->ReadAll(bytes, 0);
+  if (stream == nullptr) {
+    *reason = "cannot read resource " + ToUtf8(name);
+    return false;
+  }
+  bool ok = stream->ReadAll(bytes, 0) && MatchesInfo(archive, bytes, stream->GetInfo());
+  if (!ok) *reason = "resource " + ToUtf8(name) + " does not match its stored digest (wrong or missing --password?)";
+  if (ok && decompress && IsCompressedData(bytes.Data(), bytes.Size()) && !DecompressBuffer(bytes)) {
+    *reason = "cannot decompress resource " + ToUtf8(name);
+    ok = false;
+  }
   session.Manager().ReleaseStream(stream);
   return ok;
 }
@@ -115,11 +156,13 @@ bool ReadResource(Session& session, HashArchive& archive, Text name, MemoryBuffe
 int Extract(const Options& o) {
   Session session;
   session.Manager().SetPassword(FromUtf8(o.password));
-  HashArchive* archive = session.Open(o.positional[1], 0);
+  IDataArchive* archive = session.OpenForReading(o.positional[1]);
   if (archive == nullptr) return Fail("cannot open archive " + o.positional[1]);
+  const String name = FromUtf8(o.positional[2]);
+  if (!archive->HasResource(name)) return Fail("no resource " + o.positional[2] + " in " + o.positional[1]);
   MemoryBuffer bytes;
-  if (!ReadResource(session, *archive, FromUtf8(o.positional[2]), bytes))
-    return Fail("no resource " + o.positional[2] + " in " + o.positional[1]);
+  std::string reason;
+  if (!ReadResource(session, *archive, name, bytes, 0, &reason)) return Fail(reason);
   if (!SaveFile(FromUtf8(o.positional[3]), bytes.Data(), uint32_t(bytes.Size())))
     return Fail("cannot write " + o.positional[3]);
   return 0;
@@ -127,7 +170,7 @@ int Extract(const Options& o) {
 
 struct ExtractAllState {
   Session* session;
-  HashArchive* archive;
+  IDataArchive* archive;
   String directory;
   int failures = 0;
 };
@@ -142,8 +185,9 @@ void ExtractOne(Text name, void* context, void*) {
     return;
   }
   MemoryBuffer bytes;
-  if (!ReadResource(*state.session, *state.archive, name, bytes)) {
-    Fail("cannot read resource " + shown);
+  std::string reason;
+  if (!ReadResource(*state.session, *state.archive, name, bytes, 0, &reason)) {
+    Fail(reason);
     ++state.failures;
   } else if (!SaveFile(target, bytes.Data(), uint32_t(bytes.Size()))) {
     Fail("cannot write " + ToUtf8(target));
@@ -154,7 +198,7 @@ void ExtractOne(Text name, void* context, void*) {
 int ExtractAll(const Options& o) {
   Session session;
   session.Manager().SetPassword(FromUtf8(o.password));
-  HashArchive* archive = session.Open(o.positional[1], 0);
+  IDataArchive* archive = session.OpenForReading(o.positional[1]);
   if (archive == nullptr) return Fail("cannot open archive " + o.positional[1]);
   ExtractAllState state{&session, archive, FromUtf8(o.positional[2])};
   archive->Enumerate(ExtractOne, &state, nullptr);
@@ -170,6 +214,21 @@ int Delete(const Options& o) {
   return 0;
 }
 
+struct InfoState {
+  Session* session;
+  HashArchive* archive;
+  int32_t unreadable = 0;
+};
+
+// Counts the listed resources whose stream cannot be opened (a chunk header
+// that disagrees with its record).
+void CountUnreadable(Text name, void* context, void*) {
+  InfoState& state = *static_cast<InfoState*>(context);
+  IDataStream* stream = state.archive->OpenStream(name);
+  if (stream == nullptr) ++state.unreadable;
+  else state.session->Manager().ReleaseStream(stream);
+}
+
 int Info(const Options& o) {
   Session session;
   HashArchive* archive = session.Open(o.positional[1], 0);
@@ -180,13 +239,24 @@ int Info(const Options& o) {
   std::printf("free chunks: %d\n", archive->GetFreeChunkCount());
   std::printf("file size: %lld\n", static_cast<long long>(archive->GetFileLength()));
   std::printf("closed cleanly: %s\n", archive->WasClosedCleanly() ? "yes" : "no");
+  // A cut or overwritten file: records pointing past its end or disagreeing
+  // with their chunks.
+  InfoState state{&session, archive};
+  archive->Enumerate(CountUnreadable, &state, nullptr);
+  const int32_t damaged = archive->GetDamagedItemCount() + state.unreadable;
+  std::printf("damaged items: %d\n", damaged);
+  if (damaged > 0)
+    return Fail("archive " + o.positional[1] + " is damaged: " + std::to_string(damaged) +
+                " item(s) cannot be read (cut or overwritten)");
   return 0;
 }
 
 // The merge of a preload pack: every resource of the pack, decompressed, with
-// its info, written into the installed archive.
+// its info, written into the installed archive. A resource that cannot be
+// read, or does not match its info (scrambled, read without its password),
+// is a failure, never skipped.
 struct MergeState {
-  ResourceManager* manager;
+  Session* session;
   IDataArchive* pack;
   IDataArchive* installed;
   int failures = 0;
@@ -194,34 +264,44 @@ struct MergeState {
 
 void MergeOne(Text name, void* context, void*) {
   MergeState& state = *static_cast<MergeState*>(context);
-  IDataStream* stream = state.pack->OpenStream(name);
-  if (stream == nullptr) return;
   MemoryBuffer bytes;
-  if (!stream->ReadAll(bytes, 1) ||
-      !state.installed->WriteResource(name, bytes.Data(), bytes.Size(), stream->GetInfo())) {
-    Fail("cannot merge resource " + ToUtf8(name));
+  std::string reason;
+  Digest info;
+  if (!ReadResource(*state.session, *state.pack, name, bytes, 1, &reason) ||
+      !state.pack->GetInfo(name, nullptr, &info)) {
+    Fail("cannot merge: " + (reason.empty() ? "no info for " + ToUtf8(name) : reason));
+    ++state.failures;
+  } else if (!state.installed->WriteResource(name, bytes.Data(), bytes.Size(), info)) {
+    Fail("cannot merge resource " + ToUtf8(name) + ": writing it failed");
     ++state.failures;
   }
-  state.manager->ReleaseStream(stream);
 }
 
 int Merge(const Options& o) {
   Session session;
   ResourceManager& manager = session.Manager();
+  manager.SetPassword(FromUtf8(o.password));
   IDataArchive* pack = manager.OpenHashArchive(u"", FromUtf8(o.positional[1]), 0, 0, 0);
   if (pack == nullptr) return Fail("cannot open pack archive " + o.positional[1]);
   IDataArchive* installed = manager.OpenHashArchive(u"", FromUtf8(o.positional[2]), 1, 0, 0);
   if (installed == nullptr) return Fail("cannot open installed archive " + o.positional[2] + " for writing");
-  MergeState state{&manager, pack, installed};
-  pack->Enumerate(MergeOne, &state, nullptr);
+  MergeState state{&session, pack, installed};
+  const int32_t listed = pack->Enumerate(MergeOne, &state, nullptr);
+  const int32_t damaged = static_cast<HashArchive*>(pack)->GetDamagedItemCount();
+  if (damaged > 0) {
+    Fail("pack archive " + o.positional[1] + " has " + std::to_string(damaged) + " damaged item(s), not merged");
+    state.failures += damaged;
+  }
   manager.CloseArchive(pack);
   manager.CloseArchive(installed);
-  return state.failures == 0 ? 0 : 1;
+  if (state.failures > 0)
+    return Fail(std::to_string(state.failures) + " of " + std::to_string(listed + damaged) + " resources not merged");
+  return 0;
 }
 
 int Run(const Arguments& args) {
   const std::string action = args.empty() ? std::string() : args[0];
-  const bool password = action == "add" || action == "extract" || action == "extract-all";
+  const bool password = action == "add" || action == "extract" || action == "extract-all" || action == "merge";
   Options o = ParseOptions(args, password, action == "create");
   const size_t n = o.positional.size();
   if (o.bad) return UsageError("archive");
@@ -240,12 +320,12 @@ ToolCommandRegistrar registrar({
     "archive",
     "  archive create FILE [--max N]            new hash archive with N slots (default 1024, 64..65536)\n"
     "  archive add FILE NAME SRC [--password P] store SRC as NAME (replacing it)\n"
-    "  archive list FILE                        the names, one a line, in the archive's order\n"
-    "  archive extract FILE NAME OUT [--password P]\n"
+    "  archive list FILE                        the names, one a line, in the archive's order (hash archive or ZIP)\n"
+    "  archive extract FILE NAME OUT [--password P]   hash archive or ZIP; checked against the stored digest\n"
     "  archive extract-all FILE DIR [--password P]\n"
     "  archive delete FILE NAME\n"
-    "  archive info FILE                        version, slots, items, free chunks, size, clean close\n"
-    "  archive merge PACK INSTALLED             write every resource of PACK into INSTALLED",
+    "  archive info FILE                        version, slots, items, free chunks, size, clean close, damage\n"
+    "  archive merge PACK INSTALLED [--password P]   write every resource of PACK into INSTALLED",
     Run,
 });
 

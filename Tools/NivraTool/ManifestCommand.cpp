@@ -34,12 +34,36 @@ void QuietLogs() {
 struct BuildState {
   ResourceManifest* manifest;
   String directory;
+  int refused = 0;
 };
+
+// The text form has no escapes: "|" separates fields, a line break ends the
+// line, and a name or folder that is just "*" reads back as the empty text.
+bool FitsTextForm(Text name) {
+  bool pieceIsStar = false;
+  int32_t pieceLength = 0;
+  for (const char16_t* c = name; *c != 0; ++c) {
+    if (*c == u'|' || *c == u'\r' || *c == u'\n') return false;
+    if (*c == u'\\' || *c == u'/') {
+      if (pieceIsStar && pieceLength == 1) return false;
+      pieceLength = 0;
+      continue;
+    }
+    pieceIsStar = *c == u'*';
+    ++pieceLength;
+  }
+  return !(pieceIsStar && pieceLength == 1);
+}
 
 void AddFile(Text name, void* context, void*) {
   BuildState& state = *static_cast<BuildState*>(context);
   String path = ExtractionPath(state.directory, name);
   if (path.IsEmpty()) return;
+  if (!FitsTextForm(name)) {
+    Fail("cannot list \"" + ToUtf8(name) + "\": a manifest name cannot hold \"|\", a line break or a lone \"*\"");
+    ++state.refused;
+    return;
+  }
   state.manifest->SetEntry(name, int32_t(GetFileSize(path)), -1, DigestFile(path), u"");
 }
 
@@ -51,6 +75,8 @@ int Build(const Arguments& args) {
   BuildState state{&manifest, directory};
   EnumerateFiles(nullptr, &state, directory, 1, AddFile);
   if (!manifest.SaveText(FromUtf8(args[2]))) return Fail("cannot write " + args[2]);
+  if (state.refused > 0)
+    return Fail(std::to_string(state.refused) + " file(s) left out of " + args[2]);
   return 0;
 }
 
