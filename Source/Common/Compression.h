@@ -9,6 +9,10 @@
 //   offset 16  4 bytes  uncompressed size, unsigned little-endian
 //   offset 20  payload
 // The byte at offset 15 tells the method: 0 is 7z, anything else Zip.
+// Zip buffers are coded whole with libdeflate (Common/DeflateBuffer.h) and
+// streams with zlib; both write and read the same zlib stream. A Zip payload
+// the whole-buffer decoder refuses is decoded again with zlib, so every block
+// zlib reads is still read and a failure carries zlib's own error code.
 //
 // Failures are logged with LogError as "[NV] Compress(Zip) Error Code : %d",
 // "[NV] Decompress(7z) Error Code : %d" and so on, carrying the library's

@@ -164,8 +164,9 @@ TEST(RegistryTest, TemporaryFilesOfAKilledWriterAreRemovedAtTheNextOpen) {
       count += entry.path().filename().string().rfind(".values.tmp-", 0) == 0;
     return count;
   };
-  // Kill writers at random moments until one dies inside a write.
-  for (int attempt = 0; attempt < 500 && leftovers() == 0; ++attempt) {
+  // A writer writes without pause; it is killed the moment its temporary file
+  // is seen, which leaves that file unless the rename came first: then again.
+  for (int attempt = 0; attempt < 100 && leftovers() == 0; ++attempt) {
     pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
@@ -173,10 +174,14 @@ TEST(RegistryTest, TemporaryFilesOfAKilledWriterAreRemovedAtTheNextOpen) {
       ::execl(helper.c_str(), helper.c_str(), "--registry-writer", "killed", "1000000", (char*)nullptr);
       ::_exit(127);
     }
-    ::usleep(useconds_t(5000 + attempt * 97 % 20000));
-    ::kill(writer, SIGKILL);
     int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    pid_t ended = 0;
+    while (leftovers() == 0 && (ended = ::waitpid(writer, &status, WNOHANG)) == 0) {
+    }
+    if (ended == 0) {
+      ::kill(writer, SIGKILL);
+      ::waitpid(writer, &status, 0);
+    }
   }
   ASSERT_GT(leftovers(), 0) << "no writer was killed inside a write";
   RegistryKey reopened;
