@@ -102,13 +102,8 @@ TEST_F(LogTest, FailedAssertionReportsAndContinues) {
   std::u16string report = errors.calls[1];
   std::u16string expectedStart = u"Build Date : ";
   expectedStart += BuildDate();
-  expectedStart += u"\r\nAssertion Failed : node != _null\r\n";
+  expectedStart += u"\r\nAssertion Failed : node != _null\r\nTests/Common/LogTest.cpp:";
   EXPECT_EQ(report.substr(0, expectedStart.size()), expectedStart) << NivraTest::Show(report);
-  // The source file as the compiler was given it: relative to the source tree,
-  // or to the build folder when a compiler cache rewrote the path ("../").
-  std::u16string file = report.substr(expectedStart.size());
-  if (file.rfind(u"../", 0) == 0) file.erase(0, 3);
-  EXPECT_EQ(file.rfind(u"Tests/Common/LogTest.cpp:", 0), 0u) << NivraTest::Show(report);
   // "Oct 30 2014": three-letter month, day, four-digit year.
   std::u16string date = BuildDate();
   EXPECT_EQ(date.size(), 11u);
