@@ -165,7 +165,8 @@ int ZipArchive::LoadCentral(const uint8_t* image, int64_t endRecord) {
     const int64_t locator = endRecord - kZip64LocatorSize;
     if (locator < 0 || Read32(image + locator) != kZip64LocatorSignature) return Damaged(u"no ZIP64 end record");
     const uint64_t record = Read64(image + locator + 8);
-    if (record > uint64_t(locator - kZip64EndRecordSize) || Read32(image + record) != kZip64EndRecordSignature)
+    if (locator < kZip64EndRecordSize || record > uint64_t(locator - kZip64EndRecordSize) ||
+        Read32(image + record) != kZip64EndRecordSignature)
       return Damaged(u"no ZIP64 end record");
     count = Read64(image + record + 32);
     directorySize = Read64(image + record + 40);
@@ -193,7 +194,8 @@ int ZipArchive::LoadCentral(const uint8_t* image, int64_t endRecord) {
       return Damaged(u"ZIP64 sizes missing");
 
     // The local header must be the same entry.
-    if (local > uint64_t(dataEnd - kLocalHeaderSize) || Read32(image + local) != kLocalHeaderSignature)
+    if (dataEnd < kLocalHeaderSize || local > uint64_t(dataEnd - kLocalHeaderSize) ||
+        Read32(image + local) != kLocalHeaderSignature)
       return Damaged(u"no local header where the directory says");
     const uint8_t* localHeader = image + local;
     const uint16_t localFlags = Read16(localHeader + 6);
