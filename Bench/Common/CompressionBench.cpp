@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "BenchData.h"
+#include "BenchMain.h"
 #include "Common/Compression.h"
 #include "Common/MemoryBuffer.h"
 
@@ -143,15 +144,15 @@ void BM_LiblzmaRawDecode(benchmark::State& state) {
   Report(state, plain.size(), packed.size());
 }
 
-BENCHMARK(BM_ZipCompressBuffer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ZlibCompress2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ZipDecompressBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ZipCompressBuffer)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ZlibCompress2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ZipDecompressBuffer)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_7zCompressBuffer)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LiblzmaRawEncode)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_7zDecompressBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LiblzmaRawDecode)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_7zDecompressBuffer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LiblzmaRawDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+NIVRA_BENCHMARK_MAIN_MEDIANS()

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include "BenchData.h"
+#include "BenchMain.h"
 #include "Common/Digest.h"
 
 namespace {
@@ -34,4 +35,4 @@ BENCHMARK(BM_OpenSslMd5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+NIVRA_BENCHMARK_MAIN_MEDIANS()

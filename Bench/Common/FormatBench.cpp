@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "BenchMain.h"
 #include "Common/StringFormatter.h"
 
 using namespace Nivra;
@@ -54,4 +55,4 @@ static void CanonicalNamePerName(benchmark::State& state) {
 }
 BENCHMARK(CanonicalNamePerName);
 
-BENCHMARK_MAIN();
+NIVRA_BENCHMARK_MAIN_MEDIANS()

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchMain.h"
 #include "Common/Hash.h"
 #include "Common/String.h"
 #include "Common/StringFormatter.h"
@@ -56,4 +57,4 @@ BENCHMARK(BM_UnorderedMapFind);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+NIVRA_BENCHMARK_MAIN_MEDIANS()

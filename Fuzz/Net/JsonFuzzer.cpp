@@ -11,14 +11,27 @@
 using namespace Nivra;
 
 namespace {
-void ReadMembers(const JsonNode* object) {
-  for (const JsonNode* key = object->firstChild; key; key = key->next) {
-    std::vector<char16_t> wide;
-    for (const char* p = key->text; p && *p; ++p) wide.push_back(char16_t(static_cast<unsigned char>(*p)));
-    wide.push_back(0);
-    getMemberText(object, wide.data(), true);
-    getMemberText(object, wide.data(), false);
-    if (key->firstChild && key->firstChild->type == _JSON_OBJECT) ReadMembers(key->firstChild);
+// Reads every member of every object in the tree, objects inside arrays
+// included. The walk keeps its own list of objects still to read instead of
+// recursing, so a deeply nested input cannot exhaust the harness's stack.
+void ReadMembers(const JsonNode* root) {
+  std::vector<const JsonNode*> pending{root};
+  while (!pending.empty()) {
+    const JsonNode* node = pending.back();
+    pending.pop_back();
+    for (const JsonNode* child = node->firstChild; child; child = child->next) {
+      if (node->type == _JSON_OBJECT) {
+        std::vector<char16_t> wide;
+        for (const char* p = child->text; p && *p; ++p) wide.push_back(char16_t(static_cast<unsigned char>(*p)));
+        wide.push_back(0);
+        getMemberText(node, wide.data(), true);
+        getMemberText(node, wide.data(), false);
+        const JsonNode* value = child->firstChild;  // a key holds its member's value as its only child
+        if (value && (value->type == _JSON_OBJECT || value->type == _JSON_ARRAY)) pending.push_back(value);
+      } else if (child->type == _JSON_OBJECT || child->type == _JSON_ARRAY) {
+        pending.push_back(child);
+      }
+    }
   }
 }
 }  // namespace

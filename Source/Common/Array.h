@@ -37,8 +37,13 @@ class Array {
   bool IsIndexValid(int32_t index) const { return index >= 0 && index < mLength; }
 
   int32_t Append(const T& element) {
-    if (mLength == mCapacity) Grow();
-    new (&mItems[mLength]) T(element);
+    if (mLength == mCapacity) {
+      T copy(element);  // element may live inside this array, whose storage Grow frees
+      Grow();
+      new (&mItems[mLength]) T(std::move(copy));
+    } else {
+      new (&mItems[mLength]) T(element);
+    }
     return mLength++;
   }
 

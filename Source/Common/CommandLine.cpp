@@ -42,6 +42,21 @@ std::vector<String> ParseCommandLine(Text text) {
   return arguments;
 }
 
+std::vector<String> ParseProgramCommandLine(Text text) {
+  Text p = text ? text : u"";
+  while (*p == u' ' || *p == u'\t') ++p;
+  if (*p == 0) return {};
+  String program;
+  bool quoted = false;
+  for (; *p && (quoted || (*p != u' ' && *p != u'\t')); ++p) {
+    if (*p == u'"') quoted = !quoted;
+    else program.AppendChar(*p);
+  }
+  std::vector<String> arguments = ParseCommandLine(p);
+  arguments.insert(arguments.begin(), program);
+  return arguments;
+}
+
 String QuoteArgument(Text argument) {
   int32_t length = TextLength(argument);
   bool needsQuotes = length == 0;

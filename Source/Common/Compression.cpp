@@ -8,6 +8,7 @@
 
 #include "Common/CompressionDecoder.h"
 #include "Common/CompressionLzmaAlloc.h"
+#include "Common/DeflateBuffer.h"
 #include "Common/Log.h"
 #include "Common/Memory.h"
 #include "Common/MemoryBuffer.h"
@@ -33,14 +34,32 @@ void WriteU32LE(uint8_t* bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (8 * i));
 }
 
+// zlib's default level, which the Zip method has always used.
+constexpr int kZipLevel = 6;
+
 // Encodes n bytes of src into payload (room: *payloadLength); returns the
 // library's result code (Z_OK / SZ_OK is 0) and fills the method field.
+// The zlib stream is written by libdeflate, which reads as any zlib stream.
 int EncodeZip(const uint8_t* src, size_t n, uint8_t* payload, size_t* payloadLength, uint8_t* method) {
-  uLongf length = *payloadLength;
-  int result = compress2(payload, &length, src, uLong(n), Z_DEFAULT_COMPRESSION);
+  size_t length = DeflateEncode(DeflateFraming::kZlib, kZipLevel, src, n, payload, *payloadLength);
   *payloadLength = length;
   std::memcpy(method, kCompressionMagic + kSignatureSize, 8);
-  return result;
+  return length == 0 ? Z_BUF_ERROR : Z_OK;
+}
+
+size_t PayloadRoom(size_t n, int use7z) {
+  return use7z ? n + n / 3 + 128 : DeflateEncodeBound(DeflateFraming::kZlib, n);
+}
+
+// The whole Zip payload decoded in one call into a buffer of the declared size.
+// Null when that fails for any reason: the caller then decodes with zlib,
+// which says why. A declared size the payload cannot hold is not allocated.
+uint8_t* DecodeZipWhole(const uint8_t* in, size_t inLength, uint64_t declared) {
+  if (declared > kDeflateMaxRatio * inLength) return nullptr;
+  uint8_t* out = new (std::nothrow) uint8_t[declared];
+  if (out && DeflateDecode(DeflateFraming::kZlib, in, inLength, out, declared) == DeflateResult::kOk) return out;
+  delete[] out;
+  return nullptr;
 }
 
 int Encode7z(const uint8_t* src, size_t n, uint8_t* payload, size_t* payloadLength, uint8_t* method) {
@@ -75,7 +94,7 @@ int CompressBuffer(MemoryBuffer& buffer, int use7z) {
   if (IsCompressedData(buffer.Data(), buffer.Size())) return 1;
   Text method = use7z ? u"7z" : u"Zip";
   const size_t n = size_t(buffer.Size() > 0 ? buffer.Size() : 0);
-  const size_t room = n + n / 3 + 128;
+  const size_t room = PayloadRoom(n, use7z);
   uint8_t* block = nullptr;
   if (kCompressionHeaderSize + room <= kMaxBufferSize)
     block = new (std::nothrow) uint8_t[kCompressionHeaderSize + room];
@@ -110,13 +129,19 @@ int DecompressBuffer(MemoryBuffer& buffer) {
     decoder.LogFailure(decoder.Is7z() ? SZ_ERROR_MEM : Z_MEM_ERROR);
     return 0;
   }
+  const uint8_t* in = buffer.Data() + kCompressionHeaderSize;
+  size_t inLeft = size_t(buffer.Size() - kCompressionHeaderSize);
+  if (!decoder.Is7z()) {
+    if (uint8_t* whole = DecodeZipWhole(in, inLeft, declared)) {
+      buffer.Adopt(whole, int32_t(declared));
+      return 1;
+    }
+  }
   if (!decoder.Start(true)) {
     decoder.LogFailure(decoder.ErrorCode());
     return 0;
   }
 
-  const uint8_t* in = buffer.Data() + kCompressionHeaderSize;
-  size_t inLeft = size_t(buffer.Size() - kCompressionHeaderSize);
   uint64_t capacity = std::min(declared, std::max(kMinFirstCapacity, kFirstCapacityRatio * inLeft));
   uint8_t* out = new (std::nothrow) uint8_t[capacity];
   size_t produced = 0;

@@ -81,7 +81,11 @@ uint32_t RandomRange(uint32_t a, uint32_t b) {
     b = t;
   }
   if (a == b) return a;
-  return a + Random() % (b - a + 1);
+  uint32_t span = b - a + 1;
+  // The whole 32-bit range has no span that fits in 32 bits: every value is
+  // in it, so three draws of 15 bits make one.
+  if (span == 0) return (Random() << 30) ^ (Random() << 15) ^ Random();
+  return a + Random() % span;
 }
 
 }  // namespace Nivra

@@ -39,8 +39,13 @@ class Queue {
   }
 
   void Push(const T& element) {
-    if (mCount == mCapacity) Grow();
-    mItems[mBack] = element;
+    if (mCount == mCapacity) {
+      T copy(element);  // element may live inside this queue, whose storage Grow frees
+      Grow();
+      mItems[mBack] = std::move(copy);
+    } else {
+      mItems[mBack] = element;
+    }
     mBack = (mBack + 1) % (mCapacity + 1);
     ++mCount;
   }

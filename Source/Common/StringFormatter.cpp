@@ -304,8 +304,12 @@ void FormatText(Output& out, const Directive& directive, const FormatArgument* a
 }
 
 void FormatChar(Output& out, const Directive& directive, const FormatArgument* argument) {
+  // A text given to a character conversion has no character to print (a
+  // number read from it would put a NUL into the result): it prints nothing.
+  if (argument == nullptr || argument->GetKind() == FormatArgument::Kind::Text16 ||
+      argument->GetKind() == FormatArgument::Kind::Text8)
+    return;
   char16_t ch = char16_t(AsInteger(argument));
-  if (argument == nullptr) return;
   Pad(out, directive, "", 0, &ch, 1, false);
 }
 

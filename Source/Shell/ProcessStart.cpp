@@ -107,7 +107,7 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
 }
 
 int startProcess(Text commandLine, Text currentFolder) {
-  std::vector<String> parsed = ParseCommandLine(commandLine);
+  std::vector<String> parsed = ParseProgramCommandLine(commandLine);
   if (parsed.empty()) return 0;
   std::string program = FindProgram(parsed[0]);
   if (program.empty()) return 0;

@@ -1,11 +1,13 @@
 #include "Shell/Registry.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Common/TextHelpers.h"
@@ -23,6 +25,8 @@ constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 constexpr const char* kValuesFile = "/.values";
 constexpr const char* kLockFile = "/.lock";
+// What AtomicFileWriter names its temporary file beside the values file.
+constexpr const char* kTemporaryPrefix = ".values.tmp-";
 
 bool MakeFolder(const std::string& path) {
   if (::mkdir(path.c_str(), kFolderMode) == 0) return true;
@@ -96,6 +100,22 @@ bool ChangeValues(const std::string& hive, const std::string& keyFolder, Change 
   return WriteValues(keyFolder, values);
 }
 
+// A writer killed between making its temporary file and renaming it leaves
+// that file behind. Under the hive lock no other writer is between the two,
+// so every temporary file in the key's folder is such a leftover.
+void RemoveLeftTemporaries(const std::string& hive, const std::string& keyFolder) {
+  HiveLock lock(hive);
+  if (!lock.Held()) return;
+  DIR* folder = ::opendir(keyFolder.c_str());
+  if (folder == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (dirent* entry = ::readdir(folder))
+    if (std::strncmp(entry->d_name, kTemporaryPrefix, std::strlen(kTemporaryPrefix)) == 0)
+      leftovers.push_back(keyFolder + "/" + entry->d_name);
+  ::closedir(folder);
+  for (const std::string& path : leftovers) ::unlink(path.c_str());
+}
+
 }  // namespace
 
 std::string RegistryHiveFolder(RegistryRoot root) {
@@ -116,6 +136,7 @@ bool RegistryKey::OpenBelow(RegistryRoot root, const std::string& hive, const st
     if (create ? !MakeFolder(folder) : !IsSystemFolder(folder)) return false;
   }
   if (!IsSystemFolder(folder)) return false;
+  RemoveLeftTemporaries(hive, folder);
   mRoot = root;
   mHive = hive;
   mFolder = folder;

@@ -1,5 +1,7 @@
 #include "Shell/ShellExecute.h"
 
+#include <unistd.h>
+
 #include "Common/Array.h"
 #include "Common/CommandLine.h"
 #include "Common/String.h"
@@ -61,6 +63,9 @@ bool ShellOpen(Text file, const std::vector<std::string>& arguments) {
   if (opener.empty()) return false;
   std::string target = IsAddress(file) ? ToUtf8(file) : SystemPathOf(file);
   if (target.empty()) return false;
+  // The opener starts even for a file that is not there and reports its error
+  // to nobody: a missing file fails here.
+  if (!IsAddress(file) && ::access(target.c_str(), F_OK) != 0) return false;
   return SpawnDetached(opener, {"xdg-open", target}, std::string());
 }
 

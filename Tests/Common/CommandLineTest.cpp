@@ -6,18 +6,20 @@
 using namespace Nivra;
 
 namespace {
-std::vector<std::u16string> Parse(const char16_t* text) {
+struct Case {
+  const char16_t* text;
+  std::vector<std::u16string> arguments;
+};
+
+std::vector<std::u16string> Parse(const char16_t* text, std::vector<String> (*parse)(Text) = ParseCommandLine) {
   std::vector<std::u16string> out;
-  for (const String& argument : ParseCommandLine(text)) out.push_back(NivraTest::U(argument));
+  for (const String& argument : parse(text)) out.push_back(NivraTest::U(argument));
   return out;
 }
 }  // namespace
 
 TEST(CommandLine, ParsesByTheWindowsRules) {
-  struct Case {
-    const char16_t* text;
-    std::vector<std::u16string> arguments;
-  } cases[] = {
+  Case cases[] = {
       {u"a b\tc", {u"a", u"b", u"c"}},
       {u"\"a b\" c", {u"a b", u"c"}},
       {u"a\\\\b", {u"a\\\\b"}},               // backslashes not before a quote are literal
@@ -30,6 +32,20 @@ TEST(CommandLine, ParsesByTheWindowsRules) {
       {u"\"c:\\path with\\\" arg", {u"c:\\path with\" arg"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.text), c.arguments) << NivraTest::Show(c.text);
+}
+
+// The program name at the head of a command line: quotes group and are
+// dropped, backslashes are never escapes; the arguments after it keep their rules.
+TEST(CommandLine, ProgramNameHasItsOwnRule) {
+  Case cases[] = {
+      {u"\"c:\\program files\\nivra\\\" /copy x", {u"c:\\program files\\nivra\\", u"/copy", u"x"}},
+      {u"\"c:\\my \"\"games\\run.exe\" a\\\"b", {u"c:\\my games\\run.exe", u"a\"b"}},
+      {u"  c:\\dir\\\"x y\"z\\ w", {u"c:\\dir\\x yz\\", u"w"}},
+      {u"run.exe", {u"run.exe"}},
+      {u"\"\" x", {u"", u"x"}},
+      {u" \t", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.text, ParseProgramCommandLine), c.arguments) << NivraTest::Show(c.text);
 }
 
 TEST(CommandLine, JoinRoundTrips) {

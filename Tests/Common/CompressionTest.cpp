@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Common/DeflateBuffer.h"
 #include "Common/MemoryBuffer.h"
 #include "CompressionTestSupport.h"
 #include "TestText.h"
@@ -110,6 +111,89 @@ TEST(CompressionHeader, EmptyZipIsHeaderPlusZlibStream) {
   uLongf length = plain.size();
   EXPECT_EQ(uncompress(plain.data(), &length, packed.data() + 20, uLong(packed.size() - 20)), Z_OK);
   EXPECT_EQ(length, 0u);
+}
+
+// Zip buffers are written and read whole by a faster coder than zlib's own;
+// both sides must stay plain zlib: what zlib wrote before still reads, and
+// what is written now reads with zlib.
+TEST(CompressionZlibFormat, OldZlibOutputReadsAndNewOutputIsZlib) {
+  const Bytes samples[] = {Bytes{'x'}, NivraTest::TextBytes(300000, 6), NivraTest::RandomBytes(70000, 7)};
+  for (const Bytes& plain : samples) {
+    SCOPED_TRACE(plain.size());
+    for (int level : {Z_DEFAULT_COMPRESSION, 0, 1, 9}) {
+      Bytes old(kCompressionMagic, kCompressionMagic + 16);
+      old.resize(20 + compressBound(uLong(plain.size())));
+      uint32_t size = uint32_t(plain.size());
+      std::memcpy(old.data() + 16, &size, 4);
+      uLongf length = old.size() - 20;
+      ASSERT_EQ(compress2(old.data() + 20, &length, plain.data(), uLong(plain.size()), level), Z_OK);
+      old.resize(20 + length);
+      MemoryBuffer buffer;
+      NivraTest::Fill(buffer, old);
+      ASSERT_EQ(DecompressBuffer(buffer), 1) << level;
+      EXPECT_TRUE(NivraTest::BufferBytes(buffer) == plain) << level;
+    }
+    Bytes packed = Compressed(plain, kZip);
+    Bytes unpacked(plain.size());
+    uLongf length = uLongf(unpacked.size());
+    ASSERT_EQ(uncompress(unpacked.data(), &length, packed.data() + 20, uLong(packed.size() - 20)), Z_OK);
+    EXPECT_EQ(length, plain.size());
+    EXPECT_TRUE(unpacked == plain);
+  }
+}
+
+// The buffer-level coder in both framings, against zlib's own encoder and
+// decoder, and its answers for streams that do not fit the size asked for.
+TEST(CompressionZlibFormat, WholeBufferCoderAgreesWithZlib) {
+  const Bytes plain = NivraTest::TextBytes(200000, 8);
+  for (DeflateFraming framing : {DeflateFraming::kZlib, DeflateFraming::kRaw}) {
+    const int windowBits = framing == DeflateFraming::kZlib ? 15 : -15;
+    SCOPED_TRACE(windowBits);
+    // Encoded here, decoded by zlib.
+    Bytes packed(DeflateEncodeBound(framing, plain.size()));
+    size_t packedLength = DeflateEncode(framing, 6, plain.data(), plain.size(), packed.data(), packed.size());
+    ASSERT_GT(packedLength, 0u);
+    packed.resize(packedLength);
+    z_stream inflater{};
+    ASSERT_EQ(inflateInit2(&inflater, windowBits), Z_OK);
+    Bytes unpacked(plain.size());
+    inflater.next_in = packed.data();
+    inflater.avail_in = uInt(packed.size());
+    inflater.next_out = unpacked.data();
+    inflater.avail_out = uInt(unpacked.size());
+    EXPECT_EQ(inflate(&inflater, Z_FINISH), Z_STREAM_END);
+    inflateEnd(&inflater);
+    EXPECT_TRUE(unpacked == plain);
+
+    // Encoded by zlib, decoded here; bytes after the stream are left alone.
+    z_stream deflater{};
+    ASSERT_EQ(deflateInit2(&deflater, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes zlibPacked(deflateBound(&deflater, uLong(plain.size())) + 5);
+    deflater.next_in = const_cast<uint8_t*>(plain.data());
+    deflater.avail_in = uInt(plain.size());
+    deflater.next_out = zlibPacked.data();
+    deflater.avail_out = uInt(zlibPacked.size());
+    ASSERT_EQ(deflate(&deflater, Z_FINISH), Z_STREAM_END);
+    const size_t streamLength = deflater.total_out;
+    deflateEnd(&deflater);
+    zlibPacked.resize(streamLength);
+    zlibPacked.insert(zlibPacked.end(), {'t', 'a', 'i', 'l'});
+    Bytes out(plain.size());
+    size_t consumed = 0;
+    EXPECT_EQ(DeflateDecode(framing, zlibPacked.data(), zlibPacked.size(), out.data(), out.size(), &consumed),
+              DeflateResult::kOk);
+    EXPECT_EQ(consumed, streamLength);
+    EXPECT_TRUE(out == plain);
+
+    // Sizes that do not fit, and damage.
+    EXPECT_EQ(DeflateDecode(framing, packed.data(), packed.size(), out.data(), out.size() - 1),
+              DeflateResult::kOutputFull);
+    Bytes larger(plain.size() + 1);
+    EXPECT_EQ(DeflateDecode(framing, packed.data(), packed.size(), larger.data(), larger.size()),
+              DeflateResult::kShortOutput);
+    EXPECT_EQ(DeflateDecode(framing, packed.data(), packed.size() / 2, out.data(), out.size()),
+              DeflateResult::kBadData);
+  }
 }
 
 // Damaged inputs: each must fail with its method's line and leave the buffer as

@@ -227,6 +227,32 @@ TEST(HashTest, NonPositiveDivisorIsReportedAndReplaced) {
   EXPECT_EQ(*hash.FindValue(-5), 1);
 }
 
+// Adding an element of a full container to that same container: growing frees
+// the storage the element lives in, so it must be copied before.
+TEST(ContainersTest, AddingOwnElementToAFullContainer) {
+  auto text = [](int i) { return Format(u"element number %d, long enough to own its buffer", i); };
+  Array<String> appended, inserted;
+  Stack<String> stack;
+  Queue<String> queue;
+  for (int i = 0; i < 16; ++i) {
+    appended.Append(text(i));
+    inserted.Append(text(i));
+    stack.Push(text(i));
+    queue.Push(text(i));
+  }
+  ASSERT_EQ(appended.Capacity(), 16);
+  ASSERT_EQ(queue.Capacity(), 16);
+  appended.Append(appended[3]);
+  inserted.Insert(inserted[3], inserted.Length());
+  stack.Push(stack[3]);
+  queue.Push(queue.Front());
+  EXPECT_TRUE(appended.Last() == text(3));
+  EXPECT_TRUE(inserted.Last() == text(3));
+  EXPECT_TRUE(stack.Top() == text(3));
+  for (int i = 0; i < 16; ++i) queue.Pop();
+  EXPECT_TRUE(queue.Front() == text(0));
+}
+
 TEST(StackTest, TopIsTheLastPushed) {
   Stack<String> stack;
   stack.Push(u"bottom");

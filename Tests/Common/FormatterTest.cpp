@@ -54,6 +54,9 @@ TEST(Formatter, BadFormatsNeverOverrun) {
   EXPECT_TEXT(Format(u"a%qb%"), u"a%qb%");
   EXPECT_TEXT(Format(u"[%d][%ls]"), u"[][]");
   EXPECT_TEXT(Format(u"[%ls]", 1234), u"[]");
+  String chars = Format(u"[%c][%c]", u"text", "narrow");  // a text has no character to print
+  EXPECT_TEXT(chars, u"[][]");
+  EXPECT_EQ(chars.Length(), 4);
   EXPECT_TEXT(Format(u"%n%d", 5), u"%n5");
 
   String huge = Format(u"%999999999d|%.999999999f", 1, 1.0);

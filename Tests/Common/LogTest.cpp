@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,4 +154,8 @@ TEST_F(LogTest, RandomGenerator) {
     EXPECT_GE(v, 3u);
     EXPECT_LE(v, 9u);
   }
+  // The whole 32-bit range: every value is in it, and draws reach its top.
+  uint32_t highest = 0;
+  for (int i = 0; i < 100; ++i) highest = std::max(highest, RandomRange(0, 0xFFFFFFFFu));
+  EXPECT_GT(highest, 0x80000000u);
 }

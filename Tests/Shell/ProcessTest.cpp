@@ -70,6 +70,9 @@ TEST_F(ProcessTest, ArgumentsArriveByTheWindowsQuotingRules) {
     expected.insert(expected.begin(), program);
     EXPECT_EQ(Arguments(record), expected) << test.tail;
   }
+  // The program name follows its own rule: "" inside quotes is no quote there.
+  ASSERT_TRUE(startProcess(FromUtf8("\"" + mFolder.Sys("my tools/helper\"\" prog") + "\" a\"\"b"), u""));
+  EXPECT_EQ(Arguments(Recorded()), (Strings{program, "ab"}));
   // Any argument list survives being joined and started.
   std::vector<String> arguments = {FromUtf8(program), u"", u"a \"b\" c", u"trailing\\", u"\\\\server\\share\\",
                                    u"tab\there", u"%PATH%"};
@@ -163,6 +166,16 @@ TEST_F(ProcessTest, OpenWithShellStartsProgramsAndOpensTheRest) {
 
   EXPECT_FALSE(openWithShell(u""));
   EXPECT_FALSE(openWithShell(u"   "));
+  // A file that is not there fails, though the opener would start for it.
+  std::string missing = mFolder.Sys("no such file.txt");
+  {
+    ShellTest::ScopedVariable version("NIVRA_SYSTEM_VERSION", "6.1");
+    EXPECT_FALSE(openWithShell(FromUtf8("\"" + missing + "\" x")));
+    EXPECT_FALSE(runProgram(FromUtf8(missing), u"x"));
+    EXPECT_FALSE(runElevated(FromUtf8(missing), u"x"));
+    EXPECT_FALSE(runProgram(u"no-such-program-anywhere", u""));
+  }
+  EXPECT_FALSE(NivraTest::Exists(mRecord));
   EXPECT_TRUE(IsAddress(u"mailto:x@example.com"));
   EXPECT_FALSE(IsAddress(u"c:\\games\\nivra.exe"));
   EXPECT_FALSE(IsAddress(u"/usr/bin/x"));

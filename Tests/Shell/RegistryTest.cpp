@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -147,6 +149,42 @@ TEST(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   int files = 0;
   for (auto& entry : std::filesystem::directory_iterator(key.Folder())) files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// A writer killed between writing its temporary file and renaming it leaves
+// that file; the next open of the key removes it and the values stay readable.
+TEST(RegistryTest, TemporaryFilesOfAKilledWriterAreRemovedAtTheNextOpen) {
+  ShellTest::TemporaryHome home;
+  RegistryKey key;
+  ASSERT_TRUE(key.Create(RegistryRoot::CurrentUser, u"Test\\Shared"));
+  ASSERT_TRUE(key.SetString(u"before", u"kill"));
+  auto leftovers = [&] {
+    int count = 0;
+    for (auto& entry : std::filesystem::directory_iterator(key.Folder()))
+      count += entry.path().filename().string().rfind(".values.tmp-", 0) == 0;
+    return count;
+  };
+  // Kill writers at random moments until one dies inside a write.
+  for (int attempt = 0; attempt < 500 && leftovers() == 0; ++attempt) {
+    pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      std::string helper = ShellTest::HelperPath();
+      ::execl(helper.c_str(), helper.c_str(), "--registry-writer", "killed", "1000000", (char*)nullptr);
+      ::_exit(127);
+    }
+    ::usleep(useconds_t(5000 + attempt * 97 % 20000));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  }
+  ASSERT_GT(leftovers(), 0) << "no writer was killed inside a write";
+  RegistryKey reopened;
+  ASSERT_TRUE(reopened.Open(RegistryRoot::CurrentUser, u"Test\\Shared"));
+  EXPECT_EQ(leftovers(), 0);
+  String data;
+  EXPECT_TRUE(reopened.GetString(u"before", data));
+  EXPECT_TRUE(reopened.SetString(u"after", u"kill"));
 }
 
 }  // namespace
