@@ -5,7 +5,9 @@
 //  - writing 10 000 resources of 1 to 64 KiB;
 //  - merging a 200 MiB pack into an installed archive against cp of the same file;
 //  - rewriting resources into free chunks (the file must not grow).
-// Files go to $TMPDIR (or /tmp).
+// Files go to $TMPDIR (or /tmp). Every figure is the median of five
+// repetitions (the "_median" rows); the machine is shared, so single rounds
+// wander.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,6 +31,11 @@ namespace {
 using namespace Nivra;
 
 int Quiet(Text, void*, int) { return 1; }
+
+// Five repetitions, reported as their mean, median and spread.
+void MedianOfFive(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Repetitions(5)->ReportAggregatesOnly(true);
+}
 
 std::string TempPath(const std::string& name) {
   const char* tmp = std::getenv("TMPDIR");
@@ -68,7 +75,7 @@ void BM_OpenArchive65536Slots(benchmark::State& state) {
   }
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_OpenArchive65536Slots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenArchive65536Slots)->Unit(benchmark::kMillisecond)->Apply(MedianOfFive);
 
 constexpr int kLookupItems = 50000;
 
@@ -89,7 +96,7 @@ void BM_LookupHashArchive(benchmark::State& state) {
   archive.Close();
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_LookupHashArchive)->Iterations(1000000);
+BENCHMARK(BM_LookupHashArchive)->Iterations(1000000)->Apply(MedianOfFive);
 
 void BM_LookupUnorderedMap(benchmark::State& state) {
   static const std::vector<String> names = ResourceNames(kLookupItems);
@@ -104,7 +111,7 @@ void BM_LookupUnorderedMap(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LookupUnorderedMap)->Iterations(1000000);
+BENCHMARK(BM_LookupUnorderedMap)->Iterations(1000000)->Apply(MedianOfFive);
 
 void BM_Write10000Resources(benchmark::State& state) {
   gEngineCore->messageSink = gEngineCore->errorSink = Quiet;
@@ -126,7 +133,7 @@ void BM_Write10000Resources(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_Write10000Resources)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Write10000Resources)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(MedianOfFive);
 
 // The 200 MiB pack: 800 resources of 256 KiB.
 const std::string& PackPath() {
@@ -186,7 +193,7 @@ void BM_MergePack200MiB(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(pack)));
   std::filesystem::remove(installed);
 }
-BENCHMARK(BM_MergePack200MiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MergePack200MiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(MedianOfFive);
 
 void BM_CopyPackWithCp(benchmark::State& state) {
   const std::string pack = PackPath();
@@ -201,7 +208,7 @@ void BM_CopyPackWithCp(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(pack)));
   std::filesystem::remove(copy);
 }
-BENCHMARK(BM_CopyPackWithCp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CopyPackWithCp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(MedianOfFive);
 
 void BM_RewriteIntoFreeChunks(benchmark::State& state) {
   gEngineCore->messageSink = gEngineCore->errorSink = Quiet;
@@ -222,7 +229,7 @@ void BM_RewriteIntoFreeChunks(benchmark::State& state) {
   archive.Close();
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_RewriteIntoFreeChunks);
+BENCHMARK(BM_RewriteIntoFreeChunks)->Apply(MedianOfFive);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Common/DeflateBuffer.h"
 #include "Common/Log.h"
 #include "Common/MemoryBuffer.h"
 #include "Common/StringEncoding.h"
@@ -35,29 +36,17 @@ constexpr uint16_t kRefusedFlags = 0x0081;
 constexpr uint16_t kDescriptorFlag = 0x0008;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
-// Deflate cannot expand data by more than about 1032 to 1; a header claiming
-// more is damaged, and is refused before anything is allocated for it.
-constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint64_t kMaxEntrySize = 0x7FFFFFFE;
 
 uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 uint64_t Read64(const uint8_t* p) { return uint64_t(Read32(p)) | (uint64_t(Read32(p + 4)) << 32); }
 
+// A deflated entry decoded whole into exactly its size.
 int Inflate(const uint8_t* in, uint64_t inSize, uint8_t* out, uint64_t outSize) {
-  // zlib refuses a null output even when nothing is to be written (an empty member).
-  uint8_t none = 0;
-  z_stream stream;
-  std::memset(&stream, 0, sizeof(stream));
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return 0;
-  stream.next_in = const_cast<uint8_t*>(in);
-  stream.avail_in = uInt(inSize);
-  stream.next_out = outSize > 0 ? out : &none;
-  stream.avail_out = uInt(outSize);
-  int result = inflate(&stream, Z_FINISH);
-  bool ok = result == Z_STREAM_END && stream.total_out == outSize;
-  inflateEnd(&stream);
-  return ok;
+  uint8_t none = 0;  // an empty member still decodes into a real buffer
+  return DeflateDecode(DeflateFraming::kRaw, in, size_t(inSize), outSize > 0 ? out : &none, size_t(outSize)) ==
+         DeflateResult::kOk;
 }
 
 // Replaces the 32-bit fields that hold the ZIP64 mark by the values of the
@@ -165,7 +154,8 @@ int ZipArchive::LoadCentral(const uint8_t* image, int64_t endRecord) {
     const int64_t locator = endRecord - kZip64LocatorSize;
     if (locator < 0 || Read32(image + locator) != kZip64LocatorSignature) return Damaged(u"no ZIP64 end record");
     const uint64_t record = Read64(image + locator + 8);
-    if (record > uint64_t(locator - kZip64EndRecordSize) || Read32(image + record) != kZip64EndRecordSignature)
+    if (locator < kZip64EndRecordSize || record > uint64_t(locator - kZip64EndRecordSize) ||
+        Read32(image + record) != kZip64EndRecordSignature)
       return Damaged(u"no ZIP64 end record");
     count = Read64(image + record + 32);
     directorySize = Read64(image + record + 40);
@@ -193,7 +183,8 @@ int ZipArchive::LoadCentral(const uint8_t* image, int64_t endRecord) {
       return Damaged(u"ZIP64 sizes missing");
 
     // The local header must be the same entry.
-    if (local > uint64_t(dataEnd - kLocalHeaderSize) || Read32(image + local) != kLocalHeaderSignature)
+    if (dataEnd < kLocalHeaderSize || local > uint64_t(dataEnd - kLocalHeaderSize) ||
+        Read32(image + local) != kLocalHeaderSignature)
       return Damaged(u"no local header where the directory says");
     const uint8_t* localHeader = image + local;
     const uint16_t localFlags = Read16(localHeader + 6);
@@ -270,7 +261,9 @@ int ZipArchive::LoadEntry(const uint8_t* image, const Entry& entry) {
   if (!kept) return 1;
   if (entry.method == kMethodStored && entry.packed != entry.size) return refuse(u"stored sizes differ");
   if (entry.size > kMaxEntrySize) return refuse(u"too large");
-  if (entry.method == kMethodDeflated && entry.size > entry.packed * kMaxDeflateRatio + 64)
+  // A header claiming more than deflate can give is damaged, and is refused
+  // before anything is allocated for it.
+  if (entry.method == kMethodDeflated && entry.size > entry.packed * kDeflateMaxRatio + 64)
     return refuse(u"sizes impossible for deflate");
   MemoryBuffer data;
   if (!data.Allocate(int32_t(entry.size)) && entry.size > 0) return refuse(u"out of memory");

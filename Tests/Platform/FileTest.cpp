@@ -175,4 +175,32 @@ TEST_F(FileTest, LoadTextFileFillsTheReaderAndNamesIt) {
   EXPECT_FALSE(LoadTextFile(reader, folder.Engine("missing.txt")));
 }
 
+// The write fault: writes are counted; the chosen one fails (writing nothing,
+// or its first half when torn) and so does every later one, until cleared.
+TEST_F(FileTest, WriteFaultStopsWritesFromTheChosenOne) {
+  for (bool tear : {false, true}) {
+    File file;
+    ASSERT_TRUE(file.Create(folder.Engine("f.bin")));
+    SetWriteFault(3, tear);
+    EXPECT_TRUE(file.Write("aaaa", 4));
+    EXPECT_TRUE(file.Write("bbbb", 4));
+    EXPECT_FALSE(file.Write("cccc", 4));
+    EXPECT_FALSE(file.Write("dddd", 4));
+    EXPECT_FALSE(file.SetLength(0));
+    EXPECT_EQ(GetWriteCount(), 5);
+    ClearWriteFault();
+    file.Close();
+    EXPECT_EQ(ReadBytes(folder.Sys("f.bin")), tear ? "aaaabbbbcc" : "aaaabbbb");
+    ASSERT_TRUE(file.OpenReadWrite(folder.Engine("f.bin")));
+    EXPECT_TRUE(file.SetLength(0)) << "cleared";
+  }
+  File file;
+  ASSERT_TRUE(file.Create(folder.Engine("g.bin")));
+  SetWriteFault(0);
+  EXPECT_TRUE(file.Write("x", 1));
+  EXPECT_TRUE(file.SetLength(0));
+  EXPECT_EQ(GetWriteCount(), 2) << "0 only counts";
+  ClearWriteFault();
+}
+
 }  // namespace
