@@ -4,6 +4,7 @@
 // checked against the same generator, so nothing of the size is held in memory.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -105,6 +106,9 @@ TEST(LargeDownloadTest, ResumesPastFourGibibytesThroughASinkAndAFile) {
   std::string command = std::string(NIVRA_TOOL_PATH) + " fetch " + server.Url("/file.bin") + " " + out + " 2>&1";
   int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  rusage children{};
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  EXPECT_LT(children.ru_maxrss, 64 * 1024) << "fetch held the body in memory (peak KiB)";
   EXPECT_EQ(server.Seen().back().range, resumed);
   EXPECT_TRUE(FileMatches(out, generator));
   std::filesystem::remove(out);
