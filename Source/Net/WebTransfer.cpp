@@ -74,10 +74,19 @@ void StartOver(WebTransfer* t) {
   t->answerBase = 0;
 }
 
+// The first byte of a 206 answer ("Content-Range: bytes A-B/N"); 0 when it
+// names no range, as a server that labels its whole file 206 does.
+int64_t AnswerRangeStart(TransferHandle* handle) {
+  long long first = 0;
+  if (std::sscanf(HeaderValue(handle, "Content-Range").c_str(), "bytes %lld-", &first) != 1) return 0;
+  return first;
+}
+
 // Bodies of error answers and of redirects about to be followed are not part of
-// the download. An answer without 206 to a range request carries the file from
-// its first byte: the server ignored the range, or its file changed since the
-// bytes held were sent (If-Range), so those bytes are dropped.
+// the download. An answer to a range request that does not begin at the byte
+// asked for is cut to the wanted bytes; one that begins at byte 0 (a 200: the
+// server ignored the range, or its file changed since the bytes held were sent)
+// also drops those bytes, and one that begins past the wanted byte is refused.
 TransferBodyUse DecideBodyUse(WebTransfer* t) {
   long code = 0;
   curl_easy_getinfo(t->attemptHandle, CURLINFO_RESPONSE_CODE, &code);
@@ -89,9 +98,14 @@ TransferBodyUse DecideBodyUse(WebTransfer* t) {
       return TransferBodyUse::Discard;
   }
   TransferBodyUse use = TransferBodyUse::Keep;
-  if (AsksForRange(t) && code != 206) {
-    if (t->position.received > 0) StartOver(t);
-    t->answerOffset = 0;
+  int64_t first = code == 206 ? AnswerRangeStart(t->attemptHandle) : 0;
+  if (AsksForRange(t) && first != RequestedStart(t)) {
+    if (first > RequestedStart(t)) {
+      StartOver(t);  // bytes after a gap are of no use; the next attempt begins at 0
+      return TransferBodyUse::Refuse;
+    }
+    if (first == 0 && t->position.received > 0) StartOver(t);
+    t->answerOffset = first;
     use = TransferBodyUse::WholeFile;
   }
   if (t->position.received == 0) t->position.validator = AnswerValidator(t->attemptHandle);
@@ -140,6 +154,7 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* userData) {
     curl_easy_getinfo(t->attemptHandle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     if (t->bodyUse == TransferBodyUse::Keep && t->buffer && expected > 0) t->chunks.Reserve(expected);
   }
+  if (t->bodyUse == TransferBodyUse::Refuse) return 0;  // fails the attempt
   if (t->bodyUse == TransferBodyUse::Discard || n == 0) return n;
   if (t->bodyUse == TransferBodyUse::WholeFile) return StoreFromWholeFile(t, data, n);
   return Store(t, data, n);

@@ -46,7 +46,8 @@ enum class TransferBodyUse : int8_t {
   Undecided,
   Keep,
   Discard,    // an error page, or the body of a redirect about to be followed
-  WholeFile,  // the server ignored the range and sent the file from its first byte
+  WholeFile,  // the answer begins before the wanted byte (at 0: the server ignored the range)
+  Refuse,     // the answer begins past the wanted byte: the attempt fails
 };
 
 struct WebTransfer {
@@ -70,7 +71,7 @@ struct WebTransfer {
   TransferHandle* attemptHandle = nullptr;  // the handle of the running attempt
   TransferBodyUse bodyUse = TransferBodyUse::Undecided;
   int64_t answerBase = 0;     // bytes held when the current answer began (progress)
-  int64_t answerOffset = 0;   // file offset of the next byte of a whole-file answer
+  int64_t answerOffset = 0;   // file offset of the next byte of a WholeFile answer
 };
 
 // Asynchronous when timeoutMs is 0: returns the TaskThread that runs the download

@@ -235,6 +235,33 @@ TEST_F(DownloadTest, AResumeAnsweredByARedirectStartsOver) {
   std::filesystem::remove(path);
 }
 
+// cpp-httplib answers a range request whose body it streams in chunks with 206
+// and the whole file, naming no range: the bytes are taken from the first one.
+TEST_F(DownloadTest, A206ThatNamesNoRangeIsTakenFromTheFirstByte) {
+  const std::string body = Pattern(1000);
+  server.Http().Get("/chunked", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Range").empty()) {
+      res.set_content_provider(body.size(), "application/octet-stream", [&](size_t, size_t, httplib::DataSink& sink) {
+        sink.write(body.data(), 300);
+        return false;
+      });
+      return;
+    }
+    res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+      if (offset == 0) sink.write(body.data(), body.size());
+      else sink.done();
+      return true;
+    });
+  });
+  SinkCopy copy;
+  TaskThread* task = downloadToSink(server.Url16("/chunked").c_str(), SinkCopy::Receive, &copy, nullptr, 0, 0, -1,
+                                    nullptr, nullptr, &progress);
+  ASSERT_TRUE(Finish(task, progress));
+  EXPECT_EQ(server.Seen().back().range, "bytes=300-");
+  EXPECT_EQ(copy.bytes, body);
+  EXPECT_TRUE(copy.offsetsMatch);
+}
+
 // After a dropped connection the retry reaches python's http.server, which
 // ignores Range and sends the whole file with 200: the download starts over
 // and completes instead of refusing that answer on every retry.

@@ -90,14 +90,14 @@ TEST_F(FetchCommandTest, WritesTheWholeFileAfterADroppedConnection) {
 TEST_F(FetchCommandTest, TimeoutIsTheLongestStall) {
   server.Http().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
     res.set_content_provider(8, "application/octet-stream", [](size_t, size_t, httplib::DataSink& sink) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
       return sink.write("s", 1);
     });
   });
   server.Http().Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
   std::filesystem::path out = folder / "slow.bin";
   ToolRun slow = RunTool("fetch --timeout 1 " + server.Url("/slow") + " " + out.string());
-  EXPECT_EQ(slow.exitCode, 0) << slow.errors;  // 3.2 s in all, never 1 s without a byte
+  EXPECT_EQ(slow.exitCode, 0) << slow.errors;  // 2 s in all, never 1 s without a byte
   EXPECT_EQ(ReadFile(out), "ssssssss");
 
   out = folder / "missing.bin";
