@@ -108,7 +108,8 @@ TEST(LargeDownloadTest, ResumesPastFourGibibytesThroughASinkAndAFile) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   rusage children{};
   ::getrusage(RUSAGE_CHILDREN, &children);
-  EXPECT_LT(children.ru_maxrss, 64 * 1024) << "fetch held the body in memory (peak KiB)";
+  // Far below the body (also with the sanitizers, whose own memory comes on top).
+  EXPECT_LT(children.ru_maxrss, 256 * 1024) << "fetch held the body in memory (peak KiB)";
   EXPECT_EQ(server.Seen().back().range, resumed);
   EXPECT_TRUE(FileMatches(out, generator));
   std::filesystem::remove(out);
