@@ -1,14 +1,16 @@
 // Helper of download_bench.sh.
 //   nivra_net_download_bench serve FILE PORTFILE : serves FILE at /file on a free
 //       port of 127.0.0.1 and writes the port into PORTFILE; runs until killed.
-//   nivra_net_download_bench fetch URL : downloads URL into memory with the
-//       download service (asynchronous task, as the launcher does) and prints
-//       "bytes seconds MiB/s peak-rss-MiB".
+//   nivra_net_download_bench fetch URL [LIMIT_SECONDS] : downloads URL into
+//       memory with the download service (asynchronous task, as the launcher
+//       does) and prints "bytes seconds MiB/s peak-rss-MiB". A download that has
+//       not completed within the limit (default 60 s) fails the run.
 #include <httplib.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -39,16 +41,25 @@ int Serve(const char* path, const char* portFile) {
   return server.listen_after_bind() ? 0 : 1;
 }
 
-int Fetch(const char* url) {
+int Fetch(const char* url, double limitSeconds) {
   char16_t* wide = Nivra::Utf8ToUnicode(nullptr, 0, url);
   Nivra::MemoryBuffer buffer;
   float progress = 0;
   auto start = std::chrono::steady_clock::now();
+  auto deadline = start + std::chrono::duration<double>(limitSeconds);
   Nivra::TaskThread* task = Nivra::downloadToBuffer(wide, &buffer, 0, 0, -1, nullptr, nullptr, &progress);
   delete[] wide;
-  while (Nivra::readProgress(&progress) < 1.0f) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The worker wakes this thread when the transfer ends; a download that keeps
+  // failing is retried by the service until the limit.
+  while (task && Nivra::readProgress(&progress) < 1.0f && std::chrono::steady_clock::now() < deadline)
+    Nivra::waitForFinishedTask(task, 100);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bool complete = Nivra::readProgress(&progress) >= 1.0f;
   Nivra::freeTaskThread(task);
+  if (!complete) {
+    std::fprintf(stderr, "download of %s did not complete within %.0f s\n", url, limitSeconds);
+    return 1;
+  }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("%d %.3f %.1f %.1f\n", buffer.Size(), seconds, buffer.Size() / seconds / 1048576.0,
@@ -60,7 +71,8 @@ int Fetch(const char* url) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "serve") return Serve(argv[2], argv[3]);
-  if (argc == 3 && std::string(argv[1]) == "fetch") return Fetch(argv[2]);
-  std::fprintf(stderr, "usage: %s serve FILE PORTFILE | fetch URL\n", argv[0]);
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "fetch")
+    return Fetch(argv[2], argc == 4 ? std::atof(argv[3]) : 60.0);
+  std::fprintf(stderr, "usage: %s serve FILE PORTFILE | fetch URL [LIMIT_SECONDS]\n", argv[0]);
   return 2;
 }

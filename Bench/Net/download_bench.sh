@@ -1,43 +1,59 @@
 #!/bin/sh
-# Download of a 256 MiB file from a local server: the download service's
-# throughput against the curl tool fetching the same file in the same run, and
-# the peak memory of both. Usage: Bench/Net/download_bench.sh [BUILD_DIR]
+# Download of a 256 MiB file from a local server (a separate process on
+# 127.0.0.1), in alternating rounds:
+#   fetch   nivra-tool fetch URL FILE   (the download service, streaming to a file)
+#   curl    curl -s -o FILE URL         (the curl command line, the same file system)
+#   memory  the service into memory (downloadToBuffer), as the launcher's slots do
+# Each line gives the time of the whole command (start to exit) and its peak
+# resident memory; the summary gives the median and the best of the rounds, and
+# fetch's rate against curl's for both.
+# Usage: Bench/Net/download_bench.sh [BUILD_DIR]   (ROUNDS=7 by default)
 set -eu
 build=${1:-build}
 helper="$build/Bench/Net/nivra_net_download_bench"
-[ -x "$helper" ] || { echo "build the target nivra_net_download_bench in $build first" >&2; exit 1; }
+tool="$build/Tools/nivra-tool"
+for program in "$helper" "$tool"; do
+  [ -x "$program" ] || { echo "build nivra_net_download_bench and nivra-tool in $build first" >&2; exit 1; }
+done
 work=$(mktemp -d)
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
-head -c $((256 * 1024 * 1024)) /dev/urandom > "$work/file.bin"
+server=
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+size=$((256 * 1024 * 1024))
+head -c $size /dev/urandom > "$work/file.bin"
 "$helper" serve "$work/file.bin" "$work/port" & server=$!
 while [ ! -s "$work/port" ]; do sleep 0.1; done
 url="http://127.0.0.1:$(cat "$work/port")/file"
 
-rounds=${ROUNDS:-5}
-best_service=0 best_curl=0 best_mem=0
+now() { date +%s%N; }
+# run NAME COMMAND...: appends "MiB/s peak-RSS-MiB" of one run to $work/NAME.
+run() {
+  name=$1; shift
+  start=$(now)
+  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+  end=$(now)
+  rm -f "$work/out"
+  awk -v s="$size" -v t="$((end - start))" -v r="$(tail -n 1 "$work/rss")" \
+      'BEGIN { printf "%.1f %.1f\n", s / 1048576 / (t / 1e9), r / 1024 }' >> "$work/$name"
+  tail -n 1 "$work/$name"
+}
+
+rounds=${ROUNDS:-7}
 i=0
 while [ $i -lt $rounds ]; do
   i=$((i + 1))
-  set -- $("$helper" fetch "$url")
-  service_rate=$3 service_rss=$4
-  curl_out=$(/usr/bin/time -f "%M" curl -s -o /dev/null -w "%{speed_download}" "$url" 2>"$work/curl_rss")
-  curl_rate=$(awk -v b="$curl_out" 'BEGIN { printf "%.1f", b / 1048576 }')
-  curl_rss=$(awk '{ printf "%.1f", $1 / 1024 }' "$work/curl_rss")
-  # curl into a memory-backed file: like the service, it puts the 256 MiB into memory.
-  shm=$(mktemp -p /dev/shm nivra-bench.XXXXXX)
-  curl_mem=$(curl -s -o "$shm" -w "%{speed_download}" "$url")
-  rm -f "$shm"
-  curl_mem_rate=$(awk -v b="$curl_mem" 'BEGIN { printf "%.1f", b / 1048576 }')
-  ratio=$(awk -v s="$service_rate" -v c="$curl_rate" 'BEGIN { printf "%.2f", s / c }')
-  ratio_mem=$(awk -v s="$service_rate" -v c="$curl_mem_rate" 'BEGIN { printf "%.2f", s / c }')
-  best_service=$(awk -v a="$best_service" -v b="$service_rate" 'BEGIN { print (b > a) ? b : a }')
-  best_curl=$(awk -v a="$best_curl" -v b="$curl_rate" 'BEGIN { print (b > a) ? b : a }')
-  best_mem=$(awk -v a="$best_mem" -v b="$curl_mem_rate" 'BEGIN { print (b > a) ? b : a }')
-  echo "round $i: service $service_rate MiB/s (peak RSS $service_rss MiB);" \
-       "curl to /dev/null $curl_rate MiB/s (peak RSS $curl_rss MiB), ratio $ratio;" \
-       "curl to /dev/shm $curl_mem_rate MiB/s, ratio $ratio_mem"
+  f=$(run fetch "$tool" fetch "$url" "$work/out")
+  c=$(run curl curl -s -o "$work/out" "$url")
+  m=$(run memory "$helper" fetch "$url")
+  echo "round $i: fetch $f; curl $c; memory $m (MiB/s, peak RSS MiB)"
 done
-# On a shared machine the best round of each is the steadiest figure of what it can do.
-echo "best of $rounds: service $best_service MiB/s; curl to /dev/null $best_curl MiB/s" \
-     "(ratio $(awk -v s="$best_service" -v c="$best_curl" 'BEGIN { printf "%.2f", s / c }'));" \
-     "curl to /dev/shm $best_mem MiB/s (ratio $(awk -v s="$best_service" -v c="$best_mem" 'BEGIN { printf "%.2f", s / c }'))"
+# median and best rate, and the largest peak memory, of one measure
+summary() {
+  sort -n "$work/$1" | awk '{ r[NR] = $1; if ($2 > m) m = $2 }
+    END { med = (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2;
+          printf "%.1f %.1f %.1f\n", med, r[NR], m }'
+}
+set -- $(summary fetch) $(summary curl) $(summary memory)
+echo "median / best of $rounds: fetch $1 / $2 MiB/s (peak RSS $3 MiB);" \
+     "curl $4 / $5 MiB/s (peak RSS $6 MiB); memory $7 / $8 MiB/s (peak RSS $9 MiB)"
+awk -v fm="$1" -v fb="$2" -v cm="$4" -v cb="$5" \
+    'BEGIN { printf "fetch / curl: median %.2f, best %.2f (goal 0.9)\n", fm / cm, fb / cb }'

@@ -94,6 +94,18 @@ void String::Assign(Text text, int32_t count) {
   mLength = TextLength(mBuffer);
 }
 
+char16_t* String::Allocate(int32_t count) {
+  Release();
+  if (count <= 0) return nullptr;
+  char16_t* buffer = AllocChars(count + 1);
+  if (buffer == nullptr) return nullptr;
+  std::memset(buffer, 0, size_t(count + 1) * sizeof(char16_t));
+  mBuffer = buffer;
+  mLength = count;
+  mCapacity = count + 1;
+  return buffer;
+}
+
 void String::Insert(int32_t index, Text text, int32_t count) {
   if (index < 0 || index > mLength) return;
   if (count < 0) count = TextLength(text);

@@ -31,6 +31,11 @@ class String {
   bool IsEmpty() const { return mLength == 0; }
 
   void Assign(Text text, int32_t count = -1);
+  // Replaces the text by count characters that the caller writes into the
+  // returned buffer: one allocation of exactly count + 1, zero-filled and
+  // terminated. For texts whose length is known before their characters. Null,
+  // with the text left empty, for a count of 0 or when out of memory.
+  char16_t* Allocate(int32_t count);
   void Insert(int32_t index, Text text, int32_t count = -1);
   void InsertChar(int32_t index, char16_t ch);
   void Append(Text text, int32_t count = -1) { Insert(mLength, text, count); }

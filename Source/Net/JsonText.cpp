@@ -1,4 +1,5 @@
 // getMemberText: decoding a member's raw string bytes into engine text.
+#include <cstdint>
 #include <string>
 
 #include "Common/StringEncoding.h"
@@ -30,21 +31,35 @@ int32_t UnitEscapeAt(const char* text) {
   return value;
 }
 
-String DecodeUnits(const char* text) {
-  String result;
+// Calls emit with each UTF-16 unit of a display text: "\\uXXXX" gives that unit,
+// any other escape is dropped, every other byte gives the unit of its value.
+// A zero unit is dropped (it would end the text).
+template <typename Emit>
+void WalkUnits(const char* text, Emit emit) {
   for (const char* p = text; *p != '\0';) {
     if (*p != '\\') {
-      result.AppendChar(static_cast<char16_t>(static_cast<unsigned char>(*p++)));
+      emit(static_cast<char16_t>(static_cast<unsigned char>(*p++)));
       continue;
     }
     int32_t unit = UnitEscapeAt(p);
     if (unit >= 0) {
-      result.AppendChar(static_cast<char16_t>(unit));
+      if (unit != 0) emit(static_cast<char16_t>(unit));
       p += 6;
     } else {
       p += (p[1] != '\0') ? 2 : 1;  // any other escape is dropped
     }
   }
+}
+
+// Counted first, then written into one buffer of the exact length: appending
+// unit by unit to a string that grows exactly would copy it once per unit.
+String DecodeUnits(const char* text) {
+  int64_t count = 0;
+  WalkUnits(text, [&count](char16_t) { ++count; });
+  String result;
+  if (count >= INT32_MAX) return result;
+  char16_t* out = result.Allocate(int32_t(count));
+  if (out != nullptr) WalkUnits(text, [&out](char16_t unit) { *out++ = unit; });
   return result;
 }
 

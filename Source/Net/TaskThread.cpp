@@ -82,6 +82,7 @@ void RunTaskLoop(void* data) {
       TaskEntry entry;
       if (!PopTask(thread, &entry)) break;
       if (entry.step(thread, entry.data, entry.value) != 0) PushTask(thread, entry);
+      else thread->stepFinished.Set();
       if (isStopping(thread)) break;
     }
     if (isStopping(thread)) break;
@@ -163,6 +164,10 @@ void freeTaskThread(TaskThread* thread) {
   if (thread == nullptr) return;
   stopTaskThread(thread);
   delete thread;
+}
+
+int waitForFinishedTask(TaskThread* thread, uint32_t ms) {
+  return thread ? thread->stepFinished.Wait(ms) : 0;
 }
 
 void sleepAlertable(TaskThread* thread, int32_t ms) {

@@ -41,6 +41,8 @@ struct TaskThread {
 
   // Set when a thread started suspended may run its first cycle.
   Event resumed{1, 0};
+  // Set each time a step finishes (returns zero); wakes waitForFinishedTask.
+  Event stepFinished{0, 0};
 
   TaskThread() = default;
   TaskThread(const TaskThread&) = delete;
@@ -64,6 +66,11 @@ bool isStopping(const TaskThread* thread);
 void stopTaskThread(TaskThread* thread);
 // stopTaskThread, then deletes the object. Null is ignored.
 void freeTaskThread(TaskThread* thread);
+
+// Waits up to ms milliseconds until a step of the thread has finished since the
+// last wait; 1 when one has, 0 when the time ran out. Lets the owner of a
+// download wake the moment it ends instead of polling on a fixed period.
+int waitForFinishedTask(TaskThread* thread, uint32_t ms);
 
 // Sleeps ms milliseconds; a stop request on the thread ends the sleep early.
 void sleepAlertable(TaskThread* thread, int32_t ms);

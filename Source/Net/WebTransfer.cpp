@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <string>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "Common/Log.h"
 #include "Common/Memory.h"
@@ -32,9 +36,57 @@ int32_t RedirectTargetCount(TransferHandleRecord* record, Text source) {
   return 0;
 }
 
+// The file offset this attempt asks for first.
+int64_t RequestedStart(const WebTransfer* t) { return t->rangeStart + t->position.received; }
+
+// True when this attempt sends a Range header (rangeStart -1: every attempt
+// fetches the whole body; a download from byte 0 to the end asks for none).
+bool AsksForRange(const WebTransfer* t) {
+  return t->rangeStart >= 0 && (RequestedStart(t) != 0 || t->rangeEnd != -1);
+}
+
+std::string HeaderValue(TransferHandle* handle, const char* name) {
+  curl_header* header = nullptr;
+  if (curl_easy_header(handle, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || header == nullptr) return {};
+  return header->value ? header->value : "";
+}
+
+// What identifies the server's file for a later If-Range: a strong ETag, else
+// the Last-Modified date (a weak ETag would never match an If-Range).
+std::string AnswerValidator(TransferHandle* handle) {
+  std::string etag = HeaderValue(handle, "ETag");
+  if (!etag.empty() && etag.compare(0, 2, "W/") != 0) return etag;
+  return HeaderValue(handle, "Last-Modified");
+}
+
+// Everything held so far is dropped and the download begins again at its first
+// byte: the one place where the position is reset together with the bytes it
+// counts. A sink learns it from the next piece, which is delivered at 0.
+void StartOver(WebTransfer* t) {
+  t->chunks.Clear();
+  if (t->buffer) t->buffer->Clear();
+  if (t->file) {
+    std::fflush(t->file);
+    if (::ftruncate(::fileno(t->file), 0) != 0) t->position.writeFailed = true;
+    std::rewind(t->file);
+  }
+  t->position.StartOver();
+  t->answerBase = 0;
+}
+
+// The first byte of a 206 answer ("Content-Range: bytes A-B/N"); 0 when it
+// names no range, as a server that labels its whole file 206 does.
+int64_t AnswerRangeStart(TransferHandle* handle) {
+  long long first = 0;
+  if (std::sscanf(HeaderValue(handle, "Content-Range").c_str(), "bytes %lld-", &first) != 1) return 0;
+  return first;
+}
+
 // Bodies of error answers and of redirects about to be followed are not part of
-// the download: keeping them would put foreign bytes before the real body and
-// make the next attempt resume at the wrong offset.
+// the download. An answer to a range request that does not begin at the byte
+// asked for is cut to the wanted bytes; one that begins at byte 0 (a 200: the
+// server ignored the range, or its file changed since the bytes held were sent)
+// also drops those bytes, and one that begins past the wanted byte is refused.
 TransferBodyUse DecideBodyUse(WebTransfer* t) {
   long code = 0;
   curl_easy_getinfo(t->attemptHandle, CURLINFO_RESPONSE_CODE, &code);
@@ -45,7 +97,52 @@ TransferBodyUse DecideBodyUse(WebTransfer* t) {
     if (location && RedirectTargetCount(handleRecord(t->attemptHandle), t->url) < _MAX_REDIRECT_TARGETS)
       return TransferBodyUse::Discard;
   }
-  return TransferBodyUse::Keep;
+  TransferBodyUse use = TransferBodyUse::Keep;
+  int64_t first = code == 206 ? AnswerRangeStart(t->attemptHandle) : 0;
+  if (AsksForRange(t) && first != RequestedStart(t)) {
+    if (first > RequestedStart(t)) {
+      StartOver(t);  // bytes after a gap are of no use; the next attempt begins at 0
+      return TransferBodyUse::Refuse;
+    }
+    if (first == 0 && t->position.received > 0) StartOver(t);
+    t->answerOffset = first;
+    use = TransferBodyUse::WholeFile;
+  }
+  if (t->position.received == 0) t->position.validator = AnswerValidator(t->attemptHandle);
+  t->answerBase = t->position.received;
+  return use;
+}
+
+// Puts bytes into the download at its current position; the count of bytes the
+// file, buffer or sink took.
+size_t Store(WebTransfer* t, const char* data, size_t n) {
+  if (t->file) {
+    size_t written = std::fwrite(data, 1, n, t->file);
+    if (written != n) t->position.writeFailed = true;
+    t->position.received += int64_t(written);
+    return written;
+  }
+  if (t->buffer) {
+    // A buffer holds at most kMaxAllocation bytes; a longer body fails the attempt
+    // rather than losing bytes silently.
+    int64_t room = int64_t(kMaxAllocation) - t->buffer->Size();
+    if (!t->chunks.Append(data, n, room)) return 0;
+  } else if (t->sink) {
+    t->sink(data, n, t->position.received, t->sinkArg1, t->sinkArg2);
+  }
+  t->position.received += int64_t(n);
+  return n;
+}
+
+// Of a whole-file answer, only the bytes of the wanted range are kept.
+size_t StoreFromWholeFile(WebTransfer* t, const char* data, size_t n) {
+  int64_t at = t->answerOffset;
+  t->answerOffset += int64_t(n);
+  int64_t from = std::max<int64_t>(RequestedStart(t) - at, 0);
+  int64_t to = t->rangeEnd == -1 ? int64_t(n) : std::min<int64_t>(int64_t(n), t->rangeEnd - at);
+  if (from >= to) return n;
+  size_t wanted = size_t(to - from);
+  return Store(t, data + from, wanted) == wanted ? n : 0;
 }
 
 size_t ReceiveBody(char* data, size_t size, size_t count, void* userData) {
@@ -57,27 +154,16 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* userData) {
     curl_easy_getinfo(t->attemptHandle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     if (t->bodyUse == TransferBodyUse::Keep && t->buffer && expected > 0) t->chunks.Reserve(expected);
   }
+  if (t->bodyUse == TransferBodyUse::Refuse) return 0;  // fails the attempt
   if (t->bodyUse == TransferBodyUse::Discard || n == 0) return n;
-  if (t->file) {
-    return std::fwrite(data, 1, n, t->file);
-  }
-  if (t->buffer) {
-    // A buffer holds at most kMaxAllocation bytes; a longer body fails the attempt
-    // rather than losing bytes silently.
-    int64_t room = int64_t(kMaxAllocation) - (t->rangeStart == -1 ? 0 : t->buffer->Size());
-    return t->chunks.Append(data, n, room) ? n : 0;
-  }
-  if (t->sink) {
-    t->sink(data, n, t->delivered, t->sinkArg1, t->sinkArg2);
-    t->delivered += int64_t(n);
-  }
-  return n;
+  if (t->bodyUse == TransferBodyUse::WholeFile) return StoreFromWholeFile(t, data, n);
+  return Store(t, data, n);
 }
 
 int ReportProgress(void* userData, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   WebTransfer* t = static_cast<WebTransfer*>(userData);
   if (total != 0 && t->progress) {
-    double part = double(t->received + now) / double(total + t->received);
+    double part = double(t->answerBase + now) / double(total + t->answerBase);
     publishProgress(t->progress, float(std::min(part, 0.9999)));
   }
   if (t->owner && isStopping(t->owner)) {
@@ -117,21 +203,49 @@ void SetNarrowOption(TransferHandle* handle, CURLoption option, Text text, int32
   delete[] narrow;
 }
 
-// Range or resume offset for this attempt; every option is set or cleared, since
-// a caller's handle keeps options from its earlier transfers.
+// Range for this attempt; every option is set or cleared, since a caller's
+// handle keeps options from its earlier transfers. A resume is asked for as an
+// open range rather than with libcurl's resume offset: libcurl refuses a 200
+// answer to a resume offset before its first byte, and such an answer (the
+// server ignores ranges, or its file changed) is taken as a new start instead.
 void ApplyRange(TransferHandle* handle, const WebTransfer* t) {
   curl_easy_setopt(handle, CURLOPT_RANGE, nullptr);
   curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, curl_off_t(0));
-  if (t->rangeStart < 0) return;  // no range: every attempt fetches the whole body
-  int64_t start = int64_t(t->rangeStart) + t->received;
-  if (start == 0 && t->rangeEnd == -1) return;
-  if (t->rangeEnd == -1) {
-    curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, curl_off_t(start));
-  } else if (start < t->rangeEnd) {
-    char range[64];
-    std::snprintf(range, sizeof range, "%lld-%d", static_cast<long long>(start), t->rangeEnd - 1);
-    curl_easy_setopt(handle, CURLOPT_RANGE, range);
+  if (!AsksForRange(t)) return;
+  int64_t start = RequestedStart(t);
+  char range[64];
+  if (t->rangeEnd == -1) std::snprintf(range, sizeof range, "%lld-", static_cast<long long>(start));
+  else std::snprintf(range, sizeof range, "%lld-%lld", static_cast<long long>(start),
+                     static_cast<long long>(t->rangeEnd - 1));
+  curl_easy_setopt(handle, CURLOPT_RANGE, range);
+}
+
+// The request headers of a resume carry If-Range with the validator of the
+// bytes held, so that a changed file comes back whole instead of being spliced.
+// Null when the handle's own headers serve.
+curl_slist* ResumeHeaders(TransferHandleRecord* record, const WebTransfer* t) {
+  if (!AsksForRange(t) || t->position.received == 0 || t->position.validator.empty()) return nullptr;
+  curl_slist* list = nullptr;
+  for (curl_slist* line = record ? record->headers : nullptr; line; line = line->next) {
+    curl_slist* grown = curl_slist_append(list, line->data);
+    if (grown == nullptr) {
+      curl_slist_free_all(list);
+      return nullptr;
+    }
+    list = grown;
   }
+  std::string ifRange = "If-Range: " + t->position.validator;
+  curl_slist* grown = curl_slist_append(list, ifRange.c_str());
+  if (grown == nullptr) curl_slist_free_all(list);
+  return grown;
+}
+
+// The total size in a "bytes */N" Content-Range, or -1.
+int64_t UnsatisfiedRangeTotal(TransferHandle* handle) {
+  std::string value = HeaderValue(handle, "Content-Range");
+  long long total = -1;
+  if (std::sscanf(value.c_str(), "bytes */%lld", &total) != 1) return -1;
+  return total;
 }
 
 void ApplyOptions(TransferHandle* handle, WebTransfer* t, Text address) {
@@ -163,48 +277,22 @@ TransferHandleRecord* EnsureRecord(TransferHandle* handle) {
   return record;
 }
 
-// Everything received so far is dropped; the next attempt starts at byte 0.
-void DiscardReceived(WebTransfer* t) {
-  t->chunks.Clear();
-  if (t->file) {
-    std::fflush(t->file);
-    std::rewind(t->file);
-  }
-  if (t->buffer) t->buffer->Clear();
-  t->received = 0;
-}
-
-// Hands the bytes of this attempt over and counts what the download holds now.
-void CollectBody(WebTransfer* t) {
-  if (t->buffer) {
-    if (t->rangeStart == -1) t->buffer->Clear();
-    t->chunks.MoveTo(*t->buffer);
-    t->received = t->buffer->Size();
-  } else if (t->file) {
-    std::fflush(t->file);
-    long size = std::ftell(t->file);
-    t->received = size > 0 ? int32_t(size) : 0;
-  } else {
-    t->received = int32_t(std::min<int64_t>(t->delivered, INT32_MAX));
-  }
-}
-
 bool RangeAlreadyComplete(const WebTransfer* t) {
-  return t->rangeStart >= 0 && t->rangeEnd != -1 && int64_t(t->rangeStart) + t->received >= t->rangeEnd;
+  return t->rangeStart >= 0 && t->rangeEnd != -1 && RequestedStart(t) >= t->rangeEnd;
 }
 
 int32_t TransferStep(TaskThread* thread, void* data, int32_t) {
   WebTransfer* t = static_cast<WebTransfer*>(data);
   t->owner = thread;
   while (!isStopping(thread)) {
-    if (runTransferOnce(t)) break;
+    if (runTransferOnce(t) || t->position.writeFailed) break;
     sleepAlertable(thread, kRetryDelayMs);
   }
   freeWebTransfer(t);
   return 0;
 }
 
-WebTransfer* NewTransfer(Text url, int32_t timeoutMs, int32_t rangeStart, int32_t rangeEnd,
+WebTransfer* NewTransfer(Text url, int32_t timeoutMs, int64_t rangeStart, int64_t rangeEnd,
                          TransferHandle* handle, Text cookie, float* progress) {
   if (progress) publishProgress(progress, 0.0f);
   WebTransfer* t = new (std::nothrow) WebTransfer;
@@ -246,8 +334,8 @@ float readProgress(const float* progress) {
   return progress ? std::atomic_ref<float>(*const_cast<float*>(progress)).load() : 0.0f;
 }
 
-TaskThread* downloadToBuffer(Text url, MemoryBuffer* buffer, int32_t timeoutMs, int32_t rangeStart,
-                             int32_t rangeEnd, TransferHandle* handle, Text cookie, float* progress) {
+TaskThread* downloadToBuffer(Text url, MemoryBuffer* buffer, int32_t timeoutMs, int64_t rangeStart,
+                             int64_t rangeEnd, TransferHandle* handle, Text cookie, float* progress) {
   WebTransfer* t = NewTransfer(url, timeoutMs, rangeStart, rangeEnd, handle, cookie, progress);
   if (t == nullptr) return nullptr;
   t->buffer = buffer;
@@ -256,13 +344,33 @@ TaskThread* downloadToBuffer(Text url, MemoryBuffer* buffer, int32_t timeoutMs, 
 }
 
 TaskThread* downloadToSink(Text url, TransferSink sink, void* sinkArg1, void* sinkArg2,
-                           int32_t timeoutMs, int32_t rangeStart, int32_t rangeEnd,
+                           int32_t timeoutMs, int64_t rangeStart, int64_t rangeEnd,
                            TransferHandle* handle, Text cookie, float* progress) {
   WebTransfer* t = NewTransfer(url, timeoutMs, rangeStart, rangeEnd, handle, cookie, progress);
   if (t == nullptr) return nullptr;
   t->sink = sink;
   t->sinkArg1 = sinkArg1;
   t->sinkArg2 = sinkArg2;
+  return StartTransfer(t);
+}
+
+TaskThread* downloadToFile(Text url, std::FILE* file, TransferPosition* position, int32_t timeoutMs,
+                           TransferHandle* handle, Text cookie, float* progress) {
+  WebTransfer* t = NewTransfer(url, timeoutMs, 0, -1, handle, cookie, progress);
+  if (t == nullptr || file == nullptr) {
+    if (file) std::fclose(file);
+    delete t;
+    return nullptr;
+  }
+  // Every piece goes to the file as it arrives (the pieces are large enough to
+  // need no buffer of their own), so the file's size shows the download's progress.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  t->file = file;
+  t->report = position;
+  if (position) t->position = *position;
+  t->position.writeFailed = false;
+  // Without a validator nothing proves that the kept bytes are of the server's file.
+  if (t->position.received > 0 && t->position.validator.empty()) StartOver(t);
   return StartTransfer(t);
 }
 
@@ -286,8 +394,11 @@ bool runTransferOnce(WebTransfer* t) {
     if (t->owner == nullptr) t->owner = record->ownerThread;
   }
 
+  if (t->rangeStart == -1) StartOver(t);  // no range: every attempt fetches the whole body
+  if (t->file && fseeko(t->file, off_t(t->position.received), SEEK_SET) != 0) t->position.writeFailed = true;
   t->attemptHandle = handle;
   t->bodyUse = TransferBodyUse::Undecided;
+  t->answerBase = t->position.received;
   ApplyOptions(handle, t, address);
 
   if (TransferHandleRecord* record = handleRecord(handle); record && record->multi) {
@@ -298,9 +409,17 @@ bool runTransferOnce(WebTransfer* t) {
     return true;
   }
 
+  TransferHandleRecord* headersRecord = handleRecord(handle);
+  curl_slist* resumeHeaders = ResumeHeaders(headersRecord, t);
+  if (resumeHeaders) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, resumeHeaders);
+  int64_t requested = RequestedStart(t);
   CURLcode performed = curl_easy_perform(handle);
   long code = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+  if (resumeHeaders) {
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headersRecord ? headersRecord->headers : nullptr);
+    curl_slist_free_all(resumeHeaders);
+  }
 
   if (IsFollowedRedirectCode(code)) {
     char* location = nullptr;
@@ -310,7 +429,7 @@ bool runTransferOnce(WebTransfer* t) {
       char16_t target[kUrlBytes] = {};
       AnsiToUnicode(target, kUrlBytes, location);
       if (rememberRedirect(record, t->url, target)) {
-        DiscardReceived(t);
+        StartOver(t);
         t->handle = handle;
         if (createdHere) t->ownsHandle = true;
         return runTransferOnce(t);
@@ -318,17 +437,24 @@ bool runTransferOnce(WebTransfer* t) {
     }
   }
 
-  CollectBody(t);
+  if (code == 416 && t->position.received > 0 && t->rangeEnd == -1) {
+    // The resume offset lies at or past the end of the server's file: either
+    // every byte is here already, or the file shrank and the download begins anew.
+    if (UnsatisfiedRangeTotal(handle) == requested) code = 200;
+    else StartOver(t);
+  }
+  if (t->buffer && !t->chunks.MoveTo(*t->buffer)) StartOver(t);
   if (performed == CURLE_OK) publishProgress(t->progress, IsHttpError(code) ? 0.0f : 1.0f);
   if (createdHere || t->ownsHandle) LogFinish(handle, code);
   if (createdHere && !t->ownsHandle) freeTransferHandle(handle);
-  return performed == CURLE_OK && !IsHttpError(code);
+  return performed == CURLE_OK && !IsHttpError(code) && !t->position.writeFailed;
 }
 
 void freeWebTransfer(WebTransfer* t) {
   if (t == nullptr) return;
-  if (t->file) std::fclose(t->file);
+  if (t->file && std::fclose(t->file) != 0) t->position.writeFailed = true;
   t->file = nullptr;
+  if (t->report) *t->report = t->position;
   if (t->ownsHandle) freeTransferHandle(t->handle);
   delete t;
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -22,6 +25,26 @@ std::string Pattern(size_t size) {
 
 std::string Contents(const MemoryBuffer& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.Data()), size_t(buffer.Size()));
+}
+
+// What a sink received, following its offsets: a piece at 0 starts it over.
+struct SinkCopy {
+  std::string bytes;
+  bool offsetsMatch = true;
+  std::atomic<int64_t> held{0};  // readable while the download runs
+
+  static void Receive(const void* data, size_t n, int64_t before, void* arg1, void*) {
+    SinkCopy* copy = static_cast<SinkCopy*>(arg1);
+    if (before == 0) copy->bytes.clear();
+    copy->offsetsMatch = copy->offsetsMatch && before == int64_t(copy->bytes.size());
+    copy->bytes.append(static_cast<const char*>(data), n);
+    copy->held = int64_t(copy->bytes.size());
+  }
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // Waits for an asynchronous download to publish 1.0, then stops its thread.
@@ -158,18 +181,111 @@ TEST_F(DownloadTest, RequestsTheRangeAndDeliversToASink) {
   EXPECT_EQ(Contents(buffer), body.substr(100, 100));
   EXPECT_EQ(server.Seen().back().range, "bytes=100-199");
 
-  struct Collected {
-    std::string bytes;
-    bool offsetsMatch = true;
-  } collected;
-  auto sink = [](const void* data, size_t bytes, int64_t before, void* arg1, void*) {
-    Collected* c = static_cast<Collected*>(arg1);
-    c->offsetsMatch = c->offsetsMatch && before == int64_t(c->bytes.size());
-    c->bytes.append(static_cast<const char*>(data), bytes);
-  };
-  downloadToSink(server.Url16("/file").c_str(), sink, &collected, nullptr, -1, 0, -1, nullptr, nullptr, &progress);
-  EXPECT_EQ(collected.bytes, body);
-  EXPECT_TRUE(collected.offsetsMatch);
+  SinkCopy copy;
+  downloadToSink(server.Url16("/file").c_str(), SinkCopy::Receive, &copy, nullptr, -1, 0, -1, nullptr, nullptr,
+                 &progress);
+  EXPECT_EQ(copy.bytes, body);
+  EXPECT_TRUE(copy.offsetsMatch);
+}
+
+// Serves body at path; every answer stops (drops the connection) once byte
+// dropAt has been sent.
+void ServeDroppingAt(TestServer& server, const std::string& path, const std::string& body, size_t dropAt) {
+  server.Http().Get(path, [&body, dropAt](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(body.size(), "application/octet-stream",
+                             [&body, dropAt](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (offset < dropAt) sink.write(body.data() + offset, dropAt - offset);
+                               return false;
+                             });
+  });
+}
+
+// A resume whose request is redirected to a mirror: the mirror sends the file
+// from its first byte, so the file or sink must start over rather than put
+// those bytes after the ones already held.
+TEST_F(DownloadTest, AResumeAnsweredByARedirectStartsOver) {
+  const std::string body = Pattern(1000);
+  server.Http().Get("/moving", [&](const httplib::Request& req, httplib::Response& res) {
+    if (!req.get_header_value("Range").empty()) return res.set_redirect("/mirror", 302);
+    res.set_content_provider(body.size(), "application/octet-stream", [&](size_t, size_t, httplib::DataSink& sink) {
+      sink.write(body.data(), 300);
+      return false;
+    });
+  });
+  server.Http().Get("/mirror", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(body, "application/octet-stream");
+  });
+
+  SinkCopy copy;
+  TaskThread* task = downloadToSink(server.Url16("/moving").c_str(), SinkCopy::Receive, &copy, nullptr, 0, 0, -1,
+                                    nullptr, nullptr, &progress);
+  ASSERT_TRUE(Finish(task, progress));
+  EXPECT_EQ(copy.bytes.size(), body.size());
+  EXPECT_EQ(copy.bytes, body);
+  EXPECT_TRUE(copy.offsetsMatch);
+
+  std::string path = testing::TempDir() + "redirected-resume.bin";
+  TransferPosition position;
+  float fileProgress = 0;
+  task = downloadToFile(server.Url16("/moving").c_str(), std::fopen(path.c_str(), "w+b"), &position, 0, nullptr,
+                        nullptr, &fileProgress);
+  ASSERT_TRUE(Finish(task, fileProgress));
+  EXPECT_EQ(ReadWhole(path), body);
+  EXPECT_EQ(position.received, int64_t(body.size()));
+  std::filesystem::remove(path);
+}
+
+// cpp-httplib answers a range request whose body it streams in chunks with 206
+// and the whole file, naming no range: the bytes are taken from the first one.
+TEST_F(DownloadTest, A206ThatNamesNoRangeIsTakenFromTheFirstByte) {
+  const std::string body = Pattern(1000);
+  server.Http().Get("/chunked", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Range").empty()) {
+      res.set_content_provider(body.size(), "application/octet-stream", [&](size_t, size_t, httplib::DataSink& sink) {
+        sink.write(body.data(), 300);
+        return false;
+      });
+      return;
+    }
+    res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+      if (offset == 0) sink.write(body.data(), body.size());
+      else sink.done();
+      return true;
+    });
+  });
+  SinkCopy copy;
+  TaskThread* task = downloadToSink(server.Url16("/chunked").c_str(), SinkCopy::Receive, &copy, nullptr, 0, 0, -1,
+                                    nullptr, nullptr, &progress);
+  ASSERT_TRUE(Finish(task, progress));
+  EXPECT_EQ(server.Seen().back().range, "bytes=300-");
+  EXPECT_EQ(copy.bytes, body);
+  EXPECT_TRUE(copy.offsetsMatch);
+}
+
+// After a dropped connection the retry reaches python's http.server, which
+// ignores Range and sends the whole file with 200: the download starts over
+// and completes instead of refusing that answer on every retry.
+TEST_F(DownloadTest, AServerIgnoringRangeAfterADropMakesTheDownloadStartOver) {
+  const std::string body = Pattern(300000);
+  std::filesystem::path site = std::filesystem::path(testing::TempDir()) / ("ignores-range-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(site);
+  std::ofstream(site / "file.bin", std::ios::binary) << body;
+
+  auto first = std::make_unique<TestServer>();
+  ServeDroppingAt(*first, "/file.bin", body, 100000);
+  int port = first->Port();
+  std::u16string url = first->Url16("/file.bin");
+  SinkCopy copy;
+  TaskThread* task = downloadToSink(url.c_str(), SinkCopy::Receive, &copy, nullptr, 0, 0, -1, nullptr, nullptr,
+                                    &progress);
+  ASSERT_TRUE(WaitFor([&] { return copy.held.load() == 100000; }, 4000));
+  first.reset();
+  PythonHttpServer python(site.string(), port);
+  ASSERT_EQ(python.Port(), port);
+  ASSERT_TRUE(Finish(task, progress, 15000));
+  EXPECT_EQ(copy.bytes, body);
+  EXPECT_TRUE(copy.offsetsMatch);
+  std::filesystem::remove_all(site);
 }
 
 // A server that sends the first bytes of a long body and then one byte every

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -157,6 +158,27 @@ TEST(JsonMemberText, ByteValuesAndLoneSurrogatesStayInside) {
   EXPECT_EQ(document.Text(u"hi", false), u"\u4e2d");
   EXPECT_EQ(document.Text(u"lone", false).substr(0, 1), u"a");   // the end is not passed
   EXPECT_EQ(document.Text(u"mixed", false).back(), u'A');        // a non-low escape is not joined
+}
+
+// A long display text is decoded whole: every escape, byte and dropped escape
+// in place over hundreds of thousands of units (a NUL escape is dropped).
+TEST(JsonMemberText, DecodesLongDisplayTextsWhole) {
+  std::string raw;
+  std::u16string expected;
+  for (int i = 0; i < 100000; ++i) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", 0x4e00 + i % 0x5000);
+    raw += escape;
+    raw += "a\\/\\u0000";
+    expected += char16_t(0x4e00 + i % 0x5000);
+    expected += u'a';
+  }
+  Document document;
+  ASSERT_EQ(document.Parse("{\"long\":\"" + raw + "\"}"), _JSON_OK);
+  String text = getMemberText(document.Root(), u"long", true);
+  EXPECT_EQ(text.Length(), int32_t(expected.size()));
+  EXPECT_EQ(text.Capacity(), text.Length() + 1);
+  EXPECT_TRUE(std::u16string(text.Buffer(), size_t(text.Length())) == expected);
 }
 
 TEST(JsonFree, ClearsTheSlot) {
