@@ -1,0 +1,10 @@
+# The browser host and web windows over the real page engine, under a private
+# Xvfb. The engine is slow to start, so all of these tests share one process
+# (one display, one engine): the executable is one CTest test.
+pkg_check_modules(BROWSER_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+add_executable(nivra_window_browser_test BrowserEventsTest.cpp BrowserTestSupport.cpp)
+target_link_libraries(nivra_window_browser_test PRIVATE nivra_options nivra_window nivra_test_display
+                      PkgConfig::BROWSER_TEST_HTTPLIB GTest::gtest GTest::gtest_main)
+add_test(NAME nivra_window_browser_test COMMAND nivra_window_browser_test)
+set_tests_properties(nivra_window_browser_test PROPERTIES TIMEOUT 600
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/browser-leaks.supp:print_suppressions=0")
