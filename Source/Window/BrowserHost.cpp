@@ -196,17 +196,20 @@ bool IsWebAddress(const char* uri) {
   return uri && (g_ascii_strncasecmp(uri, "http://", 7) == 0 || g_ascii_strncasecmp(uri, "https://", 8) == 0);
 }
 
+// target=_blank and window.open go to the player's own browser, and only for
+// web addresses: never a file or a program.
+void OpenInSystemBrowser(WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (IsWebAddress(uri)) ShellOpen(FromUtf8(uri), {});
+}
+
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                         BrowserHost* host) {
   if (host->doomed) return FALSE;
   HostCall call(host);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // target=_blank and window.open go to the player's own browser, and only
-    // for web addresses: never a file or a program.
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (IsWebAddress(uri)) ShellOpen(FromUtf8(uri), {});
+    OpenInSystemBrowser(
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -257,7 +260,11 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
   return host->allowContextMenu ? FALSE : TRUE;
 }
 
-GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, BrowserHost*) { return nullptr; }
+// window.open asks for a view directly; the page gets none.
+GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, BrowserHost* host) {
+  if (!host->doomed) OpenInSystemBrowser(action);
+  return nullptr;
+}
 
 void OnExternalMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, BrowserHost* host) {
   if (host->doomed) return;

@@ -82,6 +82,8 @@ class Display : public testing::Environment {
     ::setenv("GTK_A11Y", "none", 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "GTK cannot open the display " << mServer->display();
+    // Classic scroll bars, which take room in the page, so tests can see them.
+    g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
     UseOffscreenViews();
   }
   void TearDown() override {
