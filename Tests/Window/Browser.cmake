@@ -2,7 +2,7 @@
 # Xvfb. The engine is slow to start, so all of these tests share one process
 # (one display, one engine): the executable is one CTest test.
 pkg_check_modules(BROWSER_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-add_executable(nivra_window_browser_test BrowserEventsTest.cpp BrowserTestSupport.cpp)
+add_executable(nivra_window_browser_test BrowserEventsTest.cpp BrowserParamsTest.cpp BrowserTestSupport.cpp)
 target_link_libraries(nivra_window_browser_test PRIVATE nivra_options nivra_window nivra_test_display
                       PkgConfig::BROWSER_TEST_HTTPLIB GTest::gtest GTest::gtest_main)
 add_test(NAME nivra_window_browser_test COMMAND nivra_window_browser_test)

@@ -19,45 +19,7 @@ namespace {
 using namespace Nivra;
 using namespace BrowserTest;
 
-class BrowserEventsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    main = CreateRecordingWindow();
-    page = createWebWindow(main, 0, 0, 400, 300, kWebWindowChild);
-    ASSERT_NE(page->host, nullptr);
-    RecordBrowserEvents(page->hwnd);
-  }
-  void TearDown() override {
-    destroyWebWindow(page);
-    DestroyWindow(main);
-  }
-  // The texts of the console-log messages the main window got.
-  std::vector<std::u16string> ConsoleLines() {
-    std::vector<std::u16string> lines;
-    for (const Seen& seen : SeenBy(main))
-      if (seen.message == WM_PAGE_CONSOLE_LOG) lines.push_back(seen.text);
-    return lines;
-  }
-  bool WaitForLines(size_t count) { return RunUntil([&] { return ConsoleLines().size() >= count; }); }
-  std::vector<uint32_t> Events() { return Messages(page->hwnd, 1274, 1314); }
-  bool Got(uint32_t message) {
-    for (uint32_t seen : Events())
-      if (seen == message) return true;
-    return false;
-  }
-  // Loads the address and waits until its load is over.
-  void Load(const std::string& url) {
-    SeenBy(page->hwnd).clear();
-    std::u16string address(url.begin(), url.end());
-    ASSERT_EQ(navigate(page->host, address.c_str()), kNavigateStarted);
-    ASSERT_TRUE(RunUntil([&] { return Got(1274) && isDocumentComplete(page->host); })) << url;
-    RunFor(100);  // nothing more comes
-  }
-
-  PageServer server;
-  WindowHandle main = nullptr;
-  WebWindow* page = nullptr;
-};
+using BrowserEventsTest = PageTest;
 
 TEST_F(BrowserEventsTest, EventSequencesAndVisibility) {
   server.Page("/ok", "<html><body style='background:#0a0'>ok<script>var x = 1;</script></body></html>");

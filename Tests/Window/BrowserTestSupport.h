@@ -4,6 +4,7 @@
 // backend whose native views sit in off-screen GTK windows, pages served by
 // cpp-httplib on 127.0.0.1 and 127.0.0.2, and windows that record the messages
 // they get.
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <functional>
@@ -13,6 +14,9 @@
 
 #include "Platform/Ui/Message.h"
 #include "Platform/Ui/UiTypes.h"
+#include "Platform/Ui/Window.h"
+#include "Window/BrowserHost.h"
+#include "Window/WebWindow.h"
 
 namespace BrowserTest {
 
@@ -58,5 +62,48 @@ std::vector<Seen>& SeenBy(Nivra::WindowHandle window);
 // it handle them.
 void RecordBrowserEvents(Nivra::WindowHandle webWindow);
 std::vector<uint32_t> Messages(Nivra::WindowHandle window, uint32_t first = 1024, uint32_t last = 0xFFFF);
+
+// A type-0 web window in a recording main window, with a page server.
+using namespace Nivra;
+
+class PageTest : public testing::Test {
+ public:
+  void SetUp() override {
+    main = CreateRecordingWindow();
+    page = createWebWindow(main, 0, 0, 400, 300, kWebWindowChild);
+    ASSERT_NE(page->host, nullptr);
+    RecordBrowserEvents(page->hwnd);
+  }
+  void TearDown() override {
+    destroyWebWindow(page);
+    DestroyWindow(main);
+  }
+  // The texts of the console-log messages the main window got.
+  std::vector<std::u16string> ConsoleLines() {
+    std::vector<std::u16string> lines;
+    for (const Seen& seen : SeenBy(main))
+      if (seen.message == WM_PAGE_CONSOLE_LOG) lines.push_back(seen.text);
+    return lines;
+  }
+  bool WaitForLines(size_t count) { return RunUntil([&] { return ConsoleLines().size() >= count; }); }
+  std::vector<uint32_t> Events() { return Messages(page->hwnd, 1274, 1314); }
+  bool Got(uint32_t message) {
+    for (uint32_t seen : Events())
+      if (seen == message) return true;
+    return false;
+  }
+  // Loads the address and waits until its load is over.
+  void Load(const std::string& url) {
+    SeenBy(page->hwnd).clear();
+    std::u16string address(url.begin(), url.end());
+    ASSERT_EQ(navigate(page->host, address.c_str()), kNavigateStarted);
+    ASSERT_TRUE(RunUntil([&] { return Got(1274) && isDocumentComplete(page->host); })) << url;
+    RunFor(100);  // nothing more comes
+  }
+
+  PageServer server;
+  WindowHandle main = nullptr;
+  WebWindow* page = nullptr;
+};
 
 }  // namespace BrowserTest
