@@ -8,3 +8,7 @@ target_link_libraries(nivra_window_browser_test PRIVATE nivra_options nivra_wind
 add_test(NAME nivra_window_browser_test COMMAND nivra_window_browser_test)
 set_tests_properties(nivra_window_browser_test PROPERTIES TIMEOUT 600
   ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/browser-leaks.supp:print_suppressions=0")
+
+# Web windows, the page list and the pump on the headless display (no page
+# engine): fast, one process per test.
+nivra_test(nivra_window_web_window_test SOURCES WebWindowTest.cpp DEPENDS nivra_window)
