@@ -3,7 +3,7 @@
 # (one display, one engine): the executable is one CTest test.
 pkg_check_modules(BROWSER_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_executable(nivra_window_browser_test BrowserEventsTest.cpp BrowserParamsTest.cpp BrowserTestSupport.cpp)
-target_link_libraries(nivra_window_browser_test PRIVATE nivra_options nivra_window nivra_test_display
+target_link_libraries(nivra_window_browser_test PRIVATE nivra_options nivra_window nivra_test_display nivra_test_views
                       PkgConfig::BROWSER_TEST_HTTPLIB GTest::gtest GTest::gtest_main)
 add_test(NAME nivra_window_browser_test COMMAND nivra_window_browser_test)
 set_tests_properties(nivra_window_browser_test PROPERTIES TIMEOUT 600

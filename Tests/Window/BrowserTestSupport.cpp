@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <map>
 
-#include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"
+#include "OffscreenViews.h"
 #include "XvfbServer.h"
 
 namespace BrowserTest {
@@ -19,37 +19,6 @@ using namespace Nivra;
 
 namespace {
 
-// Native views in off-screen GTK windows, kept at their window's client size.
-class OffscreenViews : public IDisplayBackend {
- public:
-  void WindowChanged(WindowHandle, uint32_t) override {}
-  void PumpEvents() override {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-  }
-  bool HasNativeViews() const override { return true; }
-  bool AttachNativeView(WindowHandle window, void* view) override {
-    DetachNativeView(window);
-    GtkWidget* holder = gtk_offscreen_window_new();
-    gtk_container_add(GTK_CONTAINER(holder), GTK_WIDGET(view));
-    gtk_widget_show_all(holder);
-    mHolders[window] = holder;
-    return true;
-  }
-  void DetachNativeView(WindowHandle window) override {
-    auto it = mHolders.find(window);
-    if (it == mHolders.end()) return;
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(it->second));
-    if (child) gtk_container_remove(GTK_CONTAINER(it->second), child);
-    gtk_widget_destroy(it->second);
-    mHolders.erase(it);
-  }
-
- private:
-  std::map<WindowHandle, GtkWidget*> mHolders;
-};
-
-OffscreenViews gViews;
 std::map<WindowHandle, std::vector<Seen>> gSeen;
 std::map<WindowHandle, WindowProcedure> gOriginal;
 
@@ -84,10 +53,10 @@ class Display : public testing::Environment {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "GTK cannot open the display " << mServer->display();
     // Classic scroll bars, which take room in the page, so tests can see them.
     g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
-    UseOffscreenViews();
+    TestSupport::UseOffscreenViews();
   }
   void TearDown() override {
-    UseHeadless();
+    TestSupport::UseHeadlessDisplay();
     std::filesystem::remove_all(mData);
   }
 
@@ -100,8 +69,6 @@ class Display : public testing::Environment {
 
 }  // namespace
 
-void UseOffscreenViews() { SetDisplayBackend(&gViews); }
-void UseHeadless() { SetDisplayBackend(nullptr); }
 
 bool RunUntil(const std::function<bool()>& done, int milliseconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -117,6 +84,9 @@ bool RunUntil(const std::function<bool()>& done, int milliseconds) {
 void RunFor(int milliseconds) { RunUntil([] { return false; }, milliseconds); }
 
 PageServer::PageServer(const char* address) : mAddress(address) {
+  // One request a connection: a kept-alive connection of the engine would
+  // hold the server's end for its whole idle timeout.
+  mServer.set_keep_alive_max_count(1);
   mPort = mServer.bind_to_any_port(address);
   mThread = std::thread([this] { mServer.listen_after_bind(); });
   while (!mServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

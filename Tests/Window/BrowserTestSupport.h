@@ -26,10 +26,6 @@ bool RunUntil(const std::function<bool()>& done, int milliseconds = 15000);
 // Runs events for a while (to show that something does not come).
 void RunFor(int milliseconds);
 
-// The display backend with native views that the executable installs.
-void UseOffscreenViews();
-void UseHeadless();
-
 // A page server on one loopback address.
 class PageServer {
  public:
