@@ -1,0 +1,23 @@
+#pragma once
+// A connection of the test's own to the X server: pixels as the server has
+// them, the desktop colour, and real input through the XTEST extension. Xlib's
+// macros stay inside XProbe.cpp.
+#include <cstdint>
+#include <string>
+
+namespace Nivra::UiTest {
+
+bool OpenProbe(const std::string& display);
+void CloseProbe();
+void SetRootColor(uint32_t rgb);
+uint32_t ProbePixel(int x, int y);  // 0xRRGGBB; 0xFFFFFFFF when it cannot be read
+void SyncBackendDisplay();          // waits until the backend's requests are handled
+
+// Real input: the pointer moves, buttons (1 left, 2 middle, 3 right, 4/5 wheel)
+// and keys by X key code.
+void FakeMotion(int x, int y);
+void FakeButton(unsigned button, bool down);
+void FakeKey(unsigned keycode, bool down);
+unsigned KeycodeOf(const char* keysymName);  // "a", "Return"...
+
+}  // namespace Nivra::UiTest
