@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "OffscreenViews.h"
+#include "Platform/Ui/Gtk/GtkDisplay.h"
 #include "Platform/Ui/Window.h"
 #include "Window/BrowserHost.h"
 #include "Window/BrowserScripts.h"
@@ -44,11 +44,10 @@ struct Setup {
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     ::setenv("NIVRA_COOKIE_FILE", (data / "cookies.txt").c_str(), 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
-    if (!display.ok() || !gtk_init_check(nullptr, nullptr)) {
+    if (!display.ok() || !StartGtkDisplay()) {
       std::fprintf(stderr, "no display: %s\n", display.error().c_str());
       std::exit(1);
     }
-    TestSupport::UseOffscreenViews();
     server.Get("/page", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(kPage, "text/html");
     });
@@ -143,8 +142,8 @@ void BM_NavigateBareView(benchmark::State& state) {
   GtkWidget* view = GTK_WIDGET(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(content);
-  GtkWidget* holder = gtk_offscreen_window_new();
-  gtk_widget_set_size_request(view, 1022, 610);
+  GtkWidget* holder = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // a window of its own, as a bare program has
+  gtk_window_set_default_size(GTK_WINDOW(holder), 1022, 610);
   gtk_container_add(GTK_CONTAINER(holder), view);
   gtk_widget_show_all(holder);
   g_signal_connect(view, "load-changed", G_CALLBACK(BareLoadChanged), nullptr);

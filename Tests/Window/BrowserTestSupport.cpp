@@ -10,7 +10,8 @@
 
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"
-#include "OffscreenViews.h"
+#include "Platform/Ui/Gtk/GtkDisplay.h"
+#include "XProbe.h"
 #include "XvfbServer.h"
 
 namespace BrowserTest {
@@ -38,7 +39,8 @@ LResult EventRecorder(WindowHandle window, uint32_t message, WParam wParam, LPar
   return CallWindowProc(gOriginal[window], window, message, wParam, lParam);
 }
 
-// The executable's display, GTK and data folder, made once.
+// The executable's display (a private Xvfb with the gtk backend, and a probe
+// that reads its pixels) and data folder, made once.
 class Display : public testing::Environment {
  public:
   void SetUp() override {
@@ -50,13 +52,13 @@ class Display : public testing::Environment {
     ::setenv("NIVRA_COOKIE_FILE", (mData / "nivra" / "cookies.txt").c_str(), 1);
     ::setenv("GTK_A11Y", "none", 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "GTK cannot open the display " << mServer->display();
+    ASSERT_TRUE(StartGtkDisplay()) << "the gtk backend cannot open the display " << mServer->display();
+    ASSERT_TRUE(UiTest::OpenProbe(mServer->display()));
     // Classic scroll bars, which take room in the page, so tests can see them.
     g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
-    TestSupport::UseOffscreenViews();
   }
   void TearDown() override {
-    TestSupport::UseHeadlessDisplay();
+    UiTest::CloseProbe();
     std::filesystem::remove_all(mData);
   }
 
@@ -74,9 +76,9 @@ bool RunUntil(const std::function<bool()>& done, int milliseconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    bool busy = g_main_context_iteration(nullptr, FALSE);
+    // The display's wait runs the page engine's events with our messages.
     DispatchPendingMessages();
-    if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitForMessages(5);
   }
   return true;
 }
