@@ -209,10 +209,11 @@ LResult WebWindowProcedure(WindowHandle hwnd, uint32_t message, WParam wParam, L
       return 0;
     }
     case WM_MOUSEACTIVATE:
-      // A click activates as on the system; the keyboard goes to the skinned
-      // owner for the launcher page, otherwise to the page.
-      SetFocus(window->type == kWebWindowLauncher && window->owner && IsWindowVisible(window->owner) ? window->owner
-                                                                                                     : hwnd);
+      // A click activates as on the system. The press lands in the page view,
+      // which takes the keyboard for itself on every click (as an embedded
+      // page control does), so the page gets the focus whatever the type;
+      // handing it to the launcher page's owner first would only race the view.
+      SetFocus(hwnd);
       return MA_ACTIVATE;
     case WM_ERASEBKGND:
     case WM_MOUSEWHEEL:
