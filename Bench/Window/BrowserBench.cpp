@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Platform/Ui/Gtk/GtkDisplay.h"
+#include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"
 #include "Window/BrowserHost.h"
 #include "Window/BrowserScripts.h"
@@ -69,8 +70,18 @@ Setup& Shared() {
   return setup;
 }
 
+// The bare view waits on the GLib main context alone; the host also lets the
+// window system handle its messages and the display backend its safe point,
+// as the launcher's pump does.
 void RunUntil(const bool& done) {
   while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
+void PumpUntil(const bool& done) {
+  while (!done) {
+    DispatchPendingMessages();
+    if (!done) g_main_context_iteration(nullptr, TRUE);
+  }
 }
 
 // ---- Through the host ----
@@ -100,11 +111,11 @@ void BM_NavigateThroughHost(benchmark::State& state) {
   std::u16string url(setup.url.begin(), setup.url.end());
   gHostDone = false;  // warm: the web process exists before timing starts
   navigate(page->host, url.c_str());
-  RunUntil(gHostDone);
+  PumpUntil(gHostDone);
   for (auto _ : state) {
     gHostDone = false;
     navigate(page->host, url.c_str());
-    RunUntil(gHostDone);
+    PumpUntil(gHostDone);
   }
   destroyWebWindow(page);
   DestroyWindow(owner);
@@ -206,7 +217,7 @@ void BM_ResidentWithOnePage(benchmark::State& state) {
   std::u16string url(setup.url.begin(), setup.url.end());
   gHostDone = false;
   navigate(page->host, url.c_str());
-  RunUntil(gHostDone);
+  PumpUntil(gHostDone);
   for (auto _ : state) benchmark::DoNotOptimize(ResidentKilobytes(::getpid()));
   state.counters["launcher_MiB"] = double(ResidentKilobytes(::getpid())) / 1024;
   state.counters["with_engine_MiB"] = double(TreeResidentKilobytes()) / 1024;
