@@ -117,4 +117,21 @@ TEST_F(PixelsTest, TypingIntoTheLauncherPage) {
   destroyWebWindow(launcher);
 }
 
+TEST_F(PixelsTest, WheelScrollsThePage) {
+  server.Page("/tall",
+              "<body style='margin:0;height:5000px'><script>addEventListener('scroll', function () {"
+              "  window.external.consoleMsg('y=' + window.scrollY); });</script></body>");
+  Load(server.Url("/tall"));
+  ASSERT_TRUE(IsWindowVisible(page->hwnd));
+  Rect rect;
+  GetWindowRect(page->hwnd, &rect);
+  UiTest::FakeMotion(rect.left + 100, rect.top + 100);
+  RunFor(200);
+  for (int i = 0; i < 3; ++i) {
+    UiTest::FakeButton(5, true);  // wheel down
+    UiTest::FakeButton(5, false);
+  }
+  EXPECT_TRUE(WaitForLines(1)) << "the wheel did not scroll the page";
+}
+
 }  // namespace
