@@ -485,6 +485,15 @@ bool StartGtkDisplay() {
   return true;
 }
 
+unsigned long GtkXWindowOf(WindowHandle window) {
+  GtkDisplay& display = GtkDisplay::Instance();
+  if (!display.Started() || CurrentUiThreadId() != display.Thread()) return 0;
+  display.Flush();
+  Mirror* mirror = display.MirrorOf(window);
+  GdkWindow* native = mirror ? gtk_widget_get_window(mirror->window) : nullptr;
+  return native ? gdk_x11_window_get_xid(native) : 0;
+}
+
 void* GtkXDisplay() {
   if (!GtkDisplay::Instance().Started()) return nullptr;
   return gdk_x11_display_get_xdisplay(gdk_display_get_default());

@@ -81,8 +81,12 @@ class DisplayFixture : public UiFixture {
   }
 
   // A window that paints its client area in one colour.
-  WindowHandle Solid(uint32_t color, uint32_t style, Rect rect, WindowHandle parent = nullptr, uint32_t exStyle = 0) {
-    WindowHandle window = Make(style & ~WS_VISIBLE, rect, parent, exStyle);
+  WindowHandle Solid(uint32_t color, uint32_t style, Rect rect, WindowHandle parent = nullptr, uint32_t exStyle = 0,
+                     const char16_t* className = kTestClass) {
+    WindowHandle window = CreateWindowEx(exStyle, className, u"solid", style & ~WS_VISIBLE, rect.left, rect.top,
+                                         rect.Width(), rect.Height(), parent, 0, nullptr);
+    if (!window) return nullptr;
+    mCreated.push_back(window);
     gColors[window] = color;
     gHooks[window] = [](WindowHandle w, uint32_t message, WParam, LParam) -> std::optional<LResult> {
       if (message == WM_ERASEBKGND) return 1;
@@ -97,6 +101,16 @@ class DisplayFixture : public UiFixture {
     };
     if (style & WS_VISIBLE) ShowWindow(window, (style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
     return window;
+  }
+
+  // The recording class without CS_DBLCLKS.
+  static const char16_t* PlainClass() {
+    static const char16_t name[] = u"UiTestPlainWindow";
+    WindowClass windowClass;
+    windowClass.name = name;
+    windowClass.procedure = RecordingProcedure;
+    RegisterClass(windowClass);
+    return name;
   }
 
   static void Recolor(WindowHandle window, uint32_t color) {

@@ -58,4 +58,54 @@ void FakeKey(unsigned keycode, bool down) {
 
 unsigned KeycodeOf(const char* keysymName) { return XKeysymToKeycode(gProbe, XStringToKeysym(keysymName)); }
 
+void RemapKey(unsigned keycode, const char* lower, const char* upper) {
+  KeySym syms[2] = {XStringToKeysym(lower), XStringToKeysym(upper)};
+  XChangeKeyboardMapping(gProbe, int(keycode), 2, syms, 1);
+  XSync(gProbe, False);
+}
+
+unsigned long TopLevelAt(int x, int y) {
+  ::Window root = DefaultRootWindow(gProbe), child = 0;
+  int cx, cy;
+  XTranslateCoordinates(gProbe, root, root, x, y, &cx, &cy, &child);
+  return child;
+}
+
+static void SendClientMessage(::Window target, ::Window about, const char* type, long data0, long mask) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = about;
+  event.xclient.message_type = XInternAtom(gProbe, type, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = data0;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(gProbe, target, False, mask, &event);
+  XSync(gProbe, False);
+}
+
+void SendCloseRequest(unsigned long window) {
+  SendClientMessage(window, window, "WM_PROTOCOLS", long(XInternAtom(gProbe, "WM_DELETE_WINDOW", False)), NoEventMask);
+}
+
+void SendIconifyRequest(unsigned long window) {
+  SendClientMessage(DefaultRootWindow(gProbe), window, "WM_CHANGE_STATE", IconicState,
+                    SubstructureRedirectMask | SubstructureNotifyMask);
+}
+
+void MapWindowAgain(unsigned long window) {
+  XMapWindow(gProbe, window);
+  XSync(gProbe, False);
+}
+
+void TakeKeyboardWithOwnWindow() {
+  static ::Window own = 0;
+  if (!own) {
+    own = XCreateSimpleWindow(gProbe, DefaultRootWindow(gProbe), 1200, 1000, 20, 20, 0, 0, 0);
+    XMapWindow(gProbe, own);
+    XSync(gProbe, False);
+  }
+  XSetInputFocus(gProbe, own, RevertToParent, CurrentTime);
+  XSync(gProbe, False);
+}
+
 }  // namespace Nivra::UiTest

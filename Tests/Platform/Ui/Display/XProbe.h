@@ -19,5 +19,16 @@ void FakeMotion(int x, int y);
 void FakeButton(unsigned button, bool down);
 void FakeKey(unsigned keycode, bool down);
 unsigned KeycodeOf(const char* keysymName);  // "a", "Return"...
+// Gives `keycode` the keysyms of another layout's key (lower and upper case).
+void RemapKey(unsigned keycode, const char* lower, const char* upper);
+
+// Other programs: the top-level X window at a point (0 for none), the window
+// manager's close request to it, and a window of the probe's own that takes
+// the keyboard.
+unsigned long TopLevelAt(int x, int y);
+void SendCloseRequest(unsigned long window);
+void SendIconifyRequest(unsigned long window);  // what a taskbar's "minimise" asks the window manager
+void MapWindowAgain(unsigned long window);      // a taskbar's "restore" after an iconify
+void TakeKeyboardWithOwnWindow();
 
 }  // namespace Nivra::UiTest
