@@ -21,15 +21,27 @@ namespace Nivra::UiTest {
 
 constexpr uint32_t kRootColor = 0x1E3A5F;
 
+// What runs on the test process's X server besides us: nothing (0), a window
+// manager (1, openbox) or a compositing manager (2, xcompmgr).
+#ifndef NIVRA_TEST_DESKTOP
+#define NIVRA_TEST_DESKTOP 0
+#endif
+constexpr int kDesktop = NIVRA_TEST_DESKTOP;
+
 // One X server and one gtk backend for the whole test process.
 class DisplayEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     server = std::make_unique<TestSupport::XvfbServer>(1280, 1024);
     ASSERT_TRUE(server->ok()) << "no X server for the display tests: " << server->error();
-    ASSERT_TRUE(StartGtkDisplay()) << "the gtk backend could not open " << server->display();
     ASSERT_TRUE(OpenProbe(server->display()));
     SetRootColor(kRootColor);
+    if (kDesktop == 1) {
+      ASSERT_TRUE(server->StartClient({"openbox", "--sm-disable"}, WindowManagerRunning)) << server->error();
+    } else if (kDesktop == 2) {
+      ASSERT_TRUE(server->StartClient({"xcompmgr"}, CompositorRunning)) << server->error();
+    }
+    ASSERT_TRUE(StartGtkDisplay()) << "the gtk backend could not open " << server->display();
   }
   void TearDown() override { CloseProbe(); }
   static inline std::unique_ptr<TestSupport::XvfbServer> server;

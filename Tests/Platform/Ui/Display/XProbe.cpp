@@ -4,6 +4,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <X11/Xatom.h>
+
+#include <cstring>
+
 #include "Platform/Ui/Gtk/GtkDisplay.h"
 
 namespace Nivra::UiTest {
@@ -106,6 +110,97 @@ void TakeKeyboardWithOwnWindow() {
   }
   XSetInputFocus(gProbe, own, RevertToParent, CurrentTime);
   XSync(gProbe, False);
+}
+
+}  // namespace Nivra::UiTest
+
+namespace Nivra::UiTest {
+
+bool WindowManagerRunning() {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  Atom check = XInternAtom(gProbe, "_NET_SUPPORTING_WM_CHECK", False);
+  bool set = XGetWindowProperty(gProbe, DefaultRootWindow(gProbe), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                &count, &after, &data) == Success &&
+             count == 1;
+  if (data) XFree(data);
+  return set;
+}
+
+bool CompositorRunning() {
+  return XGetSelectionOwner(gProbe, XInternAtom(gProbe, "_NET_WM_CM_S0", False)) != 0;
+}
+
+bool HasNetWmState(unsigned long window, const char* state) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  Atom wanted = XInternAtom(gProbe, state, False);
+  bool found = false;
+  if (XGetWindowProperty(gProbe, window, XInternAtom(gProbe, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success && data) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+unsigned long TransientFor(unsigned long window) {
+  ::Window owner = 0;
+  return XGetTransientForHint(gProbe, window, &owner) ? owner : 0;
+}
+
+bool IsManaged(unsigned long window) {
+  Atom type = 0;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  Atom state = XInternAtom(gProbe, "WM_STATE", False);
+  XGetWindowProperty(gProbe, window, state, 0, 2, False, state, &type, &format, &count, &after, &data);
+  if (data) XFree(data);
+  return type == state && count > 0;
+}
+
+bool IsOverrideRedirect(unsigned long window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(gProbe, window, &attributes) && attributes.override_redirect;
+}
+
+bool PointerGrabbed() {
+  int result = XGrabPointer(gProbe, DefaultRootWindow(gProbe), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                            None, None, CurrentTime);
+  if (result == GrabSuccess) XUngrabPointer(gProbe, CurrentTime);
+  XSync(gProbe, False);
+  return result == AlreadyGrabbed;
+}
+
+namespace {
+::Window gProbeWindow = 0;
+}
+
+void ShowProbeWindow(int x, int y, int width, int height, uint32_t rgb) {
+  if (gProbeWindow) XDestroyWindow(gProbe, gProbeWindow);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = rgb;
+  attributes.event_mask = ButtonPressMask;
+  gProbeWindow = XCreateWindow(gProbe, DefaultRootWindow(gProbe), x, y, unsigned(width), unsigned(height), 0,
+                               CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  XMapRaised(gProbe, gProbeWindow);
+  XSync(gProbe, False);
+}
+
+bool ProbeWindowPressed() {
+  XSync(gProbe, False);
+  bool pressed = false;
+  XEvent event;
+  while (XCheckTypedWindowEvent(gProbe, gProbeWindow, ButtonPress, &event)) pressed = true;
+  return pressed;
 }
 
 }  // namespace Nivra::UiTest

@@ -31,4 +31,17 @@ void SendIconifyRequest(unsigned long window);  // what a taskbar's "minimise" a
 void MapWindowAgain(unsigned long window);      // a taskbar's "restore" after an iconify
 void TakeKeyboardWithOwnWindow();
 
+// The desktop's other programs and what they see of our windows.
+bool WindowManagerRunning();  // _NET_SUPPORTING_WM_CHECK is set
+bool CompositorRunning();     // the compositing manager selection has an owner
+bool HasNetWmState(unsigned long window, const char* state);  // "_NET_WM_STATE_ABOVE"...
+unsigned long TransientFor(unsigned long window);
+bool IsOverrideRedirect(unsigned long window);
+bool IsManaged(unsigned long window);  // the window manager has set WM_STATE
+bool PointerGrabbed();  // another client holds the pointer
+
+// A window of the probe's own (another program's) that records presses on it.
+void ShowProbeWindow(int x, int y, int width, int height, uint32_t rgb);
+bool ProbeWindowPressed();  // a press reached it since the last call
+
 }  // namespace Nivra::UiTest
