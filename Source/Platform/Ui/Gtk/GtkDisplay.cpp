@@ -36,6 +36,8 @@ struct Mirror {
   bool layered = false;
   bool dropDown = false;        // override-redirect, with a pointer grab while shown
   Point minSize, maxSize;       // WM_GETMINMAXINFO's tracking limits
+  cairo_region_t* shape = nullptr;  // the shape last given to shapeWindow (layered windows)
+  GdkWindow* shapeWindow = nullptr;
   uint32_t style = 0, exStyle = 0;
   WindowHandle owner = nullptr;
 };
@@ -194,14 +196,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   void Draw(WindowHandle window, cairo_t* cr) {
     Mirror* mirror = MirrorOf(window);
     if (!mirror || !mirror->pixels) return;
+    // Copied as they are: on an RGB visual (no compositing manager) the
+    // premultiplied colour is the pixel blended over black.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (!mirror->rgba) {
-      // Without a compositing manager partial alpha is blended over black.
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_paint(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    }
     cairo_set_source_surface(cr, mirror->pixels, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -350,6 +348,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     gtk_widget_destroy(mirror.window);
     g_object_unref(mirror.window);
     if (mirror.pixels) cairo_surface_destroy(mirror.pixels);
+    if (mirror.shape) cairo_region_destroy(mirror.shape);
     mMirrors.erase(found);
   }
 
@@ -465,7 +464,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   // A layered window takes input only where its pixels are not fully
   // transparent, with or without a compositing manager. Without one (no RGBA
   // visual) it is also shaped there, so what lies below shows through.
-  static void ShapeFromAlpha(const Mirror& mirror, GdkWindow* native) {
+  static void ShapeFromAlpha(Mirror& mirror, GdkWindow* native) {
     cairo_region_t* region = cairo_region_create();
     int width = cairo_image_surface_get_width(mirror.pixels);
     int height = cairo_image_surface_get_height(mirror.pixels);
@@ -483,9 +482,17 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
         }
       }
     }
+    // The X server revalidates a window whose shape is set, so an unchanged
+    // shape is not sent again.
+    if (mirror.shape && mirror.shapeWindow == native && cairo_region_equal(mirror.shape, region)) {
+      cairo_region_destroy(region);
+      return;
+    }
     gdk_window_input_shape_combine_region(native, region, 0, 0);
     if (!mirror.rgba) gdk_window_shape_combine_region(native, region, 0, 0);
-    cairo_region_destroy(region);
+    if (mirror.shape) cairo_region_destroy(mirror.shape);
+    mirror.shape = region;
+    mirror.shapeWindow = native;
   }
 
   void PlaceViews() {
