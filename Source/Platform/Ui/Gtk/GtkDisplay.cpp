@@ -68,6 +68,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (!gtk_init_check(nullptr, nullptr)) return false;
     mThread = CurrentUiThreadId();
     mContext = g_main_context_default();
+    WatchHotKeys();
     return true;
   }
 
@@ -146,6 +147,15 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
         if (GtkWidget* top = gtk_widget_get_toplevel(view.holder); GTK_IS_WINDOW(top)) gtk_window_present(GTK_WINDOW(top));
         gtk_widget_grab_focus(view.view);
       }
+  }
+
+  // Grabs are made by the display thread (Xlib is not shared between
+  // threads); a hotkey registered elsewhere keeps to the window system's table.
+  bool GrabHotKey(uint32_t modifiers, uint32_t virtualKey) override {
+    return CurrentUiThreadId() != mThread || GrabHotKeyOnRoot(modifiers, virtualKey);
+  }
+  void UngrabHotKey(uint32_t modifiers, uint32_t virtualKey) override {
+    if (CurrentUiThreadId() == mThread) UngrabHotKeyOnRoot(modifiers, virtualKey);
   }
 
   bool ScreenAreas(Rect* screen, Rect* work) override {

@@ -183,5 +183,46 @@ TEST_F(DisplayInputTest, CloseRequestBecomesWmCloseAndFocusLostToAnotherProgramD
   EXPECT_EQ(gSeen.back().wParam, 0u);
 }
 
+TEST_F(DisplayInputTest, HotKeysAreRealGrabsInEveryLockStateAndARefusedGrabFails) {
+  WindowHandle window = Solid(kWhite, WS_POPUP | WS_VISIBLE, {100, 100, 400, 300});
+  ShownAndActive(window, {110, 110});
+  ASSERT_TRUE(RegisterHotKey(window, 7, MOD_CONTROL | MOD_ALT, 'H'));
+  unsigned control = KeycodeOf("Control_L"), alt = KeycodeOf("Alt_L"), h = KeycodeOf("h");
+  unsigned caps = KeycodeOf("Caps_Lock"), num = KeycodeOf("Num_Lock");
+  auto pressHotKey = [&] {
+    gLog.clear();
+    for (unsigned key : {control, alt, h}) FakeKey(key, true);
+    for (unsigned key : {h, alt, control}) FakeKey(key, false);
+    return PumpUntil([&] { return CountOf(window, WM_HOTKEY) == 1; });
+  };
+  auto toggle = [](unsigned key) {
+    FakeKey(key, true);
+    FakeKey(key, false);
+  };
+  EXPECT_TRUE(pressHotKey());
+  toggle(caps);
+  EXPECT_TRUE(pressHotKey()) << "CapsLock on";
+  toggle(num);
+  EXPECT_TRUE(pressHotKey()) << "CapsLock and NumLock on";
+  toggle(caps);
+  toggle(num);
+  TakeKeyboardWithOwnWindow();  // another program has the keyboard
+  EXPECT_TRUE(pressHotKey()) << "another program focused";
+  EXPECT_FALSE(GrabControlAltKeyAsProbe(h));  // ours
+
+  unsigned j = KeycodeOf("j");
+  ASSERT_TRUE(GrabControlAltKeyAsProbe(j));
+  EXPECT_FALSE(RegisterHotKey(window, 8, MOD_CONTROL | MOD_ALT, 'J'));
+  UngrabKeyAsProbe(j);
+  EXPECT_TRUE(RegisterHotKey(window, 8, MOD_CONTROL | MOD_ALT, 'J'));
+
+  EXPECT_TRUE(UnregisterHotKey(window, 7));
+  EXPECT_TRUE(GrabControlAltKeyAsProbe(h));  // released
+  UngrabKeyAsProbe(h);
+  DestroyWindow(window);  // its hotkeys go with it
+  EXPECT_TRUE(GrabControlAltKeyAsProbe(j));
+  UngrabKeyAsProbe(j);
+}
+
 }  // namespace
 }  // namespace Nivra::UiTest

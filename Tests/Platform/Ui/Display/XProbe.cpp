@@ -203,4 +203,27 @@ bool ProbeWindowPressed() {
   return pressed;
 }
 
+namespace {
+bool gGrabRefused = false;
+int NoteRefusal(Display*, XErrorEvent* error) {
+  gGrabRefused = gGrabRefused || error->error_code == BadAccess;
+  return 0;
+}
+}  // namespace
+
+bool GrabControlAltKeyAsProbe(unsigned keycode) {
+  gGrabRefused = false;
+  XSync(gProbe, False);
+  auto previous = XSetErrorHandler(NoteRefusal);
+  XGrabKey(gProbe, int(keycode), ControlMask | Mod1Mask, DefaultRootWindow(gProbe), False, GrabModeAsync, GrabModeAsync);
+  XSync(gProbe, False);
+  XSetErrorHandler(previous);
+  return !gGrabRefused;
+}
+
+void UngrabKeyAsProbe(unsigned keycode) {
+  XUngrabKey(gProbe, int(keycode), ControlMask | Mod1Mask, DefaultRootWindow(gProbe));
+  XSync(gProbe, False);
+}
+
 }  // namespace Nivra::UiTest

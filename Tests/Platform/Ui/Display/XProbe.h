@@ -44,4 +44,9 @@ bool PointerGrabbed();  // another client holds the pointer
 void ShowProbeWindow(int x, int y, int width, int height, uint32_t rgb);
 bool ProbeWindowPressed();  // a press reached it since the last call
 
+// Another program's key grab on the root window with Control and Alt: true
+// when the X server grants it; the grab is kept until UngrabKeyAsProbe.
+bool GrabControlAltKeyAsProbe(unsigned keycode);
+void UngrabKeyAsProbe(unsigned keycode);
+
 }  // namespace Nivra::UiTest
