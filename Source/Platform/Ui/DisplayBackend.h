@@ -42,6 +42,12 @@ class IDisplayBackend {
   // Gives the keyboard to the window's native view (SetFocus on it).
   virtual void FocusNativeView(WindowHandle /*window*/) {}
 
+  // System-wide hotkeys (RegisterHotKey): a real display grabs the key, and
+  // a grab it refuses makes the registration fail. The display reports a
+  // pressed hotkey through DisplayHotKey (Input.h).
+  virtual bool GrabHotKey(uint32_t /*modifiers*/, uint32_t /*virtualKey*/) { return true; }
+  virtual void UngrabHotKey(uint32_t /*modifiers*/, uint32_t /*virtualKey*/) {}
+
   // The monitor's rectangle and work area, when the backend knows them.
   virtual bool ScreenAreas(Rect* /*screen*/, Rect* /*work*/) { return false; }
 };

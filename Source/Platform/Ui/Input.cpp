@@ -240,18 +240,27 @@ void DragTo(Point from, Point to) {
   ReleaseMouseButton(MouseButton::Left);
 }
 
+// Posts WM_HOTKEY when the combination is registered; false when it is not.
+static bool PostHotKey(uint32_t modifiers, uint32_t virtualKey) {
+  WindowSystem& system = System();
+  std::lock_guard<std::recursive_mutex> guard(system.lock);
+  for (const HotkeyRecord& hotkey : system.hotkeys)
+    if (hotkey.key == virtualKey && hotkey.modifiers == modifiers) {
+      LParam lParam = MakeLParam(int32_t(modifiers), int32_t(virtualKey));
+      if (hotkey.window) PostMessage(hotkey.window, WM_HOTKEY, WParam(hotkey.id), lParam);
+      return true;
+    }
+  return false;
+}
+
+void DisplayHotKey(uint32_t modifiers, uint32_t virtualKey) { PostHotKey(modifiers, virtualKey); }
+
 void PressKey(uint32_t virtualKey) {
   WindowSystem& system = System();
   {
     std::lock_guard<std::recursive_mutex> guard(system.lock);
     system.asyncKeyState[virtualKey & 0xFF] = 0x80;
-    uint32_t modifiers = ModifierState(system.asyncKeyState);
-    for (const HotkeyRecord& hotkey : system.hotkeys)
-      if (hotkey.key == virtualKey && hotkey.modifiers == modifiers) {
-        LParam lParam = MakeLParam(int32_t(modifiers), int32_t(virtualKey));
-        if (hotkey.window) PostMessage(hotkey.window, WM_HOTKEY, WParam(hotkey.id), lParam);
-        return;
-      }
+    if (PostHotKey(ModifierState(system.asyncKeyState), virtualKey)) return;
   }
   InputEvent event;
   event.kind = InputEvent::KeyDown;

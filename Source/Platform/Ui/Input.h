@@ -68,6 +68,8 @@ void DisplayViewPressed(WindowHandle window, Point screenPoint);
 // from the program's windows for another program (lost): the active window is
 // then deactivated and hears WM_ACTIVATEAPP.
 void DisplayFocusChanged(WindowHandle window, bool gained);
+// A registered hotkey was pressed (in any program): WM_HOTKEY is posted to its window.
+void DisplayHotKey(uint32_t modifiers, uint32_t virtualKey);
 
 // Asks for WM_MOUSELEAVE / WM_NCMOUSELEAVE when the mouse leaves the window.
 constexpr uint32_t TME_LEAVE = 0x0002;

@@ -405,6 +405,7 @@ bool RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers, uint32_
   for (const HotkeyRecord& hotkey : system.hotkeys)
     if ((hotkey.modifiers == modifiers && hotkey.key == virtualKey) || (hotkey.window == window && hotkey.id == id))
       return false;
+  if (!GetDisplayBackend()->GrabHotKey(modifiers, virtualKey)) return false;  // another program holds it
   system.hotkeys.push_back({window, id, modifiers, virtualKey});
   return true;
 }
@@ -415,6 +416,7 @@ bool UnregisterHotKey(WindowHandle window, int32_t id) {
   auto at = std::find_if(system.hotkeys.begin(), system.hotkeys.end(),
                          [&](const HotkeyRecord& h) { return h.window == window && h.id == id; });
   if (at == system.hotkeys.end()) return false;
+  GetDisplayBackend()->UngrabHotKey(at->modifiers, at->key);
   system.hotkeys.erase(at);
   return true;
 }

@@ -263,9 +263,10 @@ static void Unlink(WindowObject& window) {
   if (queue.focus == window.handle) queue.focus = nullptr;
   if (queue.active == window.handle) queue.active = nullptr;
   std::lock_guard<std::recursive_mutex> guard(system.lock);
-  system.hotkeys.erase(std::remove_if(system.hotkeys.begin(), system.hotkeys.end(),
-                                      [&](const HotkeyRecord& h) { return h.window == window.handle; }),
-                       system.hotkeys.end());
+  auto ownHotkeys = std::remove_if(system.hotkeys.begin(), system.hotkeys.end(),
+                                   [&](const HotkeyRecord& h) { return h.window == window.handle; });
+  for (auto at = ownHotkeys; at != system.hotkeys.end(); ++at) GetDisplayBackend()->UngrabHotKey(at->modifiers, at->key);
+  system.hotkeys.erase(ownHotkeys, system.hotkeys.end());
   if (system.foreground == window.handle) system.foreground = nullptr;
   if (system.capture == window.handle) system.capture = nullptr;
   if (system.hover == window.handle) system.hover = nullptr;

@@ -14,7 +14,9 @@
 #include "Platform/AlertableSleep.h"
 #include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/Gtk/GtkInput.h"
+#include "Platform/Ui/ControlSupport.h"
 #include "Platform/Ui/Input.h"
+#include "Platform/Ui/Screen.h"
 #include "Platform/Ui/WindowSystem.h"
 
 namespace Nivra {
@@ -32,6 +34,10 @@ struct Mirror {
   bool iconified = false;
   bool rgba = false;            // an RGBA visual (a compositing manager runs)
   bool layered = false;
+  bool dropDown = false;        // override-redirect, with a pointer grab while shown
+  Point minSize, maxSize;       // WM_GETMINMAXINFO's tracking limits
+  cairo_region_t* shape = nullptr;  // the shape last given to shapeWindow (layered windows)
+  GdkWindow* shapeWindow = nullptr;
   uint32_t style = 0, exStyle = 0;
   WindowHandle owner = nullptr;
 };
@@ -62,6 +68,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (!gtk_init_check(nullptr, nullptr)) return false;
     mThread = CurrentUiThreadId();
     mContext = g_main_context_default();
+    WatchHotKeys();
     return true;
   }
 
@@ -142,6 +149,15 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       }
   }
 
+  // Grabs are made by the display thread (Xlib is not shared between
+  // threads); a hotkey registered elsewhere keeps to the window system's table.
+  bool GrabHotKey(uint32_t modifiers, uint32_t virtualKey) override {
+    return CurrentUiThreadId() != mThread || GrabHotKeyOnRoot(modifiers, virtualKey);
+  }
+  void UngrabHotKey(uint32_t modifiers, uint32_t virtualKey) override {
+    if (CurrentUiThreadId() == mThread) UngrabHotKeyOnRoot(modifiers, virtualKey);
+  }
+
   bool ScreenAreas(Rect* screen, Rect* work) override {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
@@ -190,14 +206,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   void Draw(WindowHandle window, cairo_t* cr) {
     Mirror* mirror = MirrorOf(window);
     if (!mirror || !mirror->pixels) return;
+    // Copied as they are: on an RGB visual (no compositing manager) the
+    // premultiplied colour is the pixel blended over black.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (!mirror->rgba) {
-      // Without a compositing manager partial alpha is blended over black.
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_paint(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    }
     cairo_set_source_surface(cr, mirror->pixels, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -271,10 +283,26 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
 
   void CreateNative(WindowObject& top, Mirror& mirror) {
     mirror.layered = (top.exStyle & WS_EX_LAYERED) != 0;
-    mirror.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    // A combo box's drop-down list is the one window the window manager does
+    // not manage: it opens under the box at once and holds the pointer.
+    mirror.dropDown = top.windowClass->name == kComboListClass;
+    mirror.window = gtk_window_new(mirror.dropDown ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(mirror.window);
     GtkWindow* window = GTK_WINDOW(mirror.window);
     gtk_window_set_decorated(window, FALSE);
+    if (mirror.dropDown) {
+      gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_COMBO);
+      g_signal_connect(mirror.window, "map-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) -> gboolean {
+                         GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+                         gdk_seat_grab(seat, gtk_widget_get_window(widget), GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE,
+                                       nullptr, nullptr, nullptr, nullptr);
+                         return FALSE;
+                       }), nullptr);
+      g_signal_connect(mirror.window, "unmap-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) -> gboolean {
+                         gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+                         return FALSE;
+                       }), nullptr);
+    }
     gtk_widget_set_app_paintable(mirror.window, TRUE);
     GdkScreen* screen = gtk_widget_get_screen(mirror.window);
     if (mirror.layered && gdk_screen_is_composited(screen)) {
@@ -330,6 +358,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     gtk_widget_destroy(mirror.window);
     g_object_unref(mirror.window);
     if (mirror.pixels) cairo_surface_destroy(mirror.pixels);
+    if (mirror.shape) cairo_region_destroy(mirror.shape);
     mMirrors.erase(found);
   }
 
@@ -351,6 +380,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (!(top.rect == mirror.rect)) {
       int32_t width = std::max(1, top.rect.Width()), height = std::max(1, top.rect.Height());
       if (mirror.rect.Width() != top.rect.Width() || mirror.rect.Height() != top.rect.Height()) {
+        ApplySizeHints(top, mirror);
         gtk_widget_set_size_request(mirror.overlay, width, height);
         gtk_window_resize(window, width, height);
         if (mirror.pixels) cairo_surface_destroy(mirror.pixels);
@@ -383,8 +413,36 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     gtk_window_set_skip_taskbar_hint(window, tool);
     gtk_window_set_skip_pager_hint(window, tool);
     gtk_window_set_keep_above(window, (top.exStyle & WS_EX_TOPMOST) != 0);
-    Mirror* owner = top.owner ? MirrorOf(top.owner) : nullptr;
+    WindowObject* ownerWindow = top.owner ? FindWindowRaw(top.owner) : nullptr;
+    Mirror* owner = ownerWindow && !ownerWindow->parent && ownerWindow->thread == mThread ? &MirrorFor(*ownerWindow) : nullptr;
     gtk_window_set_transient_for(window, owner ? GTK_WINDOW(owner->window) : nullptr);
+    // Sizes the window manager makes keep to what the window allows; moves and
+    // sizes of our own go through the window system's default processing.
+    bool sizable = (top.style & WS_THICKFRAME) != 0;
+    gtk_window_set_resizable(window, sizable);
+    if (sizable) {
+      MinMaxInfo info;
+      info.minTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+      info.maxTrackSize = {1 << 15, 1 << 15};
+      SendMessage(top.handle, WM_GETMINMAXINFO, 0, LParam(&info));
+      mirror.minSize = info.minTrackSize;
+      mirror.maxSize = info.maxTrackSize;
+    }
+    ApplySizeHints(top, mirror);
+  }
+
+  // The limits hold for the window manager's sizes; a size we set ourselves
+  // beyond them (the program may) widens them, or GTK would undo it.
+  void ApplySizeHints(const WindowObject& top, Mirror& mirror) {
+    if (!(top.style & WS_THICKFRAME)) return;
+    int32_t width = std::max(1, top.rect.Width()), height = std::max(1, top.rect.Height());
+    GdkGeometry hints{};
+    hints.min_width = std::clamp(mirror.minSize.x, 1, width);
+    hints.min_height = std::clamp(mirror.minSize.y, 1, height);
+    hints.max_width = std::max(mirror.maxSize.x, width);
+    hints.max_height = std::max(mirror.maxSize.y, height);
+    gtk_window_set_geometry_hints(GTK_WINDOW(mirror.window), nullptr, &hints,
+                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
   }
 
   // Composes the damaged part of the window and hands it to the X server.
@@ -404,12 +462,47 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     cairo_destroy(cr);
     cairo_surface_flush(mirror.pixels);
     GdkWindow* native = gtk_widget_get_window(mirror.window);
+    if (mirror.layered && native) ShapeFromAlpha(mirror, native);
     if (!native || !gtk_widget_get_mapped(mirror.window)) return;
     GdkRectangle area{damage.left, damage.top, damage.Width(), damage.Height()};
     gdk_window_invalidate_rect(native, &area, TRUE);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gdk_window_process_updates(native, TRUE);  // paints now, not at the next frame
     G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+
+  // A layered window takes input only where its pixels are not fully
+  // transparent, with or without a compositing manager. Without one (no RGBA
+  // visual) it is also shaped there, so what lies below shows through.
+  static void ShapeFromAlpha(Mirror& mirror, GdkWindow* native) {
+    cairo_region_t* region = cairo_region_create();
+    int width = cairo_image_surface_get_width(mirror.pixels);
+    int height = cairo_image_surface_get_height(mirror.pixels);
+    int stride = cairo_image_surface_get_stride(mirror.pixels);
+    const unsigned char* data = cairo_image_surface_get_data(mirror.pixels);
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+      for (int x = 0; x < width;) {
+        while (x < width && (row[x] >> 24) == 0) ++x;
+        int start = x;
+        while (x < width && (row[x] >> 24) != 0) ++x;
+        if (x > start) {
+          cairo_rectangle_int_t run{start, y, x - start, 1};
+          cairo_region_union_rectangle(region, &run);
+        }
+      }
+    }
+    // The X server revalidates a window whose shape is set, so an unchanged
+    // shape is not sent again.
+    if (mirror.shape && mirror.shapeWindow == native && cairo_region_equal(mirror.shape, region)) {
+      cairo_region_destroy(region);
+      return;
+    }
+    gdk_window_input_shape_combine_region(native, region, 0, 0);
+    if (!mirror.rgba) gdk_window_shape_combine_region(native, region, 0, 0);
+    if (mirror.shape) cairo_region_destroy(mirror.shape);
+    mirror.shape = region;
+    mirror.shapeWindow = native;
   }
 
   void PlaceViews() {
@@ -483,6 +576,15 @@ bool StartGtkDisplay() {
   SetAlertWaiter(&display);
   SetDisplayBackend(&display);
   return true;
+}
+
+unsigned long GtkXWindowOf(WindowHandle window) {
+  GtkDisplay& display = GtkDisplay::Instance();
+  if (!display.Started() || CurrentUiThreadId() != display.Thread()) return 0;
+  display.Flush();
+  Mirror* mirror = display.MirrorOf(window);
+  GdkWindow* native = mirror ? gtk_widget_get_window(mirror->window) : nullptr;
+  return native ? gdk_x11_window_get_xid(native) : 0;
 }
 
 void* GtkXDisplay() {

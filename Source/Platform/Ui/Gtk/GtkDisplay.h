@@ -5,6 +5,8 @@
 // as an undecorated native window that shows the window's composed pixels;
 // native views (GtkWidget*) sit at their windows' client rectangles inside it.
 // DisplayBackend.h says how notices, the display thread and the wait fit.
+#include "Platform/Ui/UiTypes.h"
+
 namespace Nivra {
 
 // Opens the display and makes the gtk backend current, with the calling thread
@@ -15,5 +17,8 @@ bool StartGtkDisplay();
 // The X display's own connection (a Display*), for code that speaks X itself
 // (tests, key grabs); null before StartGtkDisplay.
 void* GtkXDisplay();
+
+// The X window that mirrors the top-level `window` (0 when it has none yet).
+unsigned long GtkXWindowOf(WindowHandle window);
 
 }  // namespace Nivra

@@ -1,12 +1,15 @@
 // Input on the gtk backend: GDK events to the window system's input.
 #include "Platform/Ui/Gtk/GtkInput.h"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
 
 #include "Platform/Ui/Input.h"
 #include "Platform/Ui/Message.h"
+#include "Platform/Ui/MessageQueue.h"
 
 namespace Nivra {
 
@@ -101,7 +104,71 @@ gboolean OnViewPress(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;  // the view handles the press too
 }
 
+// The X key code of a virtual key (its first place on the keyboard), 0 for none.
+unsigned KeycodeOf(uint32_t virtualKey) {
+  for (unsigned i = 1; i < sizeof(kKeys) / sizeof(kKeys[0]); ++i)
+    if (kKeys[i] == virtualKey) return i + 8;
+  return 0;
+}
+
+unsigned ModifierMask(uint32_t modifiers) {
+  unsigned mask = 0;
+  if (modifiers & MOD_ALT) mask |= Mod1Mask;
+  if (modifiers & MOD_CONTROL) mask |= ControlMask;
+  if (modifiers & MOD_SHIFT) mask |= ShiftMask;
+  if (modifiers & MOD_WIN) mask |= Mod4Mask;
+  return mask;
+}
+
+// The lock states a grab must cover: none, CapsLock, NumLock, both.
+constexpr unsigned kLockVariants[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+
+GdkFilterReturn HotKeyFilter(GdkXEvent* native, GdkEvent*, gpointer) {
+  auto* event = static_cast<XEvent*>(native);
+  if (event->type != KeyPress || event->xkey.window != event->xkey.root) return GDK_FILTER_CONTINUE;
+  uint32_t modifiers = 0;
+  if (event->xkey.state & Mod1Mask) modifiers |= MOD_ALT;
+  if (event->xkey.state & ControlMask) modifiers |= MOD_CONTROL;
+  if (event->xkey.state & ShiftMask) modifiers |= MOD_SHIFT;
+  if (event->xkey.state & Mod4Mask) modifiers |= MOD_WIN;
+  if (uint32_t key = VirtualKeyFromKeycode(event->xkey.keycode)) DisplayHotKey(modifiers, key);
+  return GDK_FILTER_REMOVE;
+}
+
 }  // namespace
+
+bool GrabHotKeyOnRoot(uint32_t modifiers, uint32_t virtualKey) {
+  unsigned keycode = KeycodeOf(virtualKey);
+  if (!keycode) return false;
+  GdkDisplay* display = gdk_display_get_default();
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  ::Window root = DefaultRootWindow(x);
+  unsigned mask = ModifierMask(modifiers);
+  gdk_x11_display_error_trap_push(display);
+  for (unsigned lock : kLockVariants) XGrabKey(x, int(keycode), mask | lock, root, False, GrabModeAsync, GrabModeAsync);
+  if (gdk_x11_display_error_trap_pop(display) == 0) return true;
+  gdk_x11_display_error_trap_push(display);
+  for (unsigned lock : kLockVariants) XUngrabKey(x, int(keycode), mask | lock, root);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return false;
+}
+
+void UngrabHotKeyOnRoot(uint32_t modifiers, uint32_t virtualKey) {
+  unsigned keycode = KeycodeOf(virtualKey);
+  if (!keycode) return;
+  GdkDisplay* display = gdk_display_get_default();
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  gdk_x11_display_error_trap_push(display);
+  for (unsigned lock : kLockVariants) XUngrabKey(x, int(keycode), ModifierMask(modifiers) | lock, DefaultRootWindow(x));
+  XSync(x, False);  // free for other programs at once
+  gdk_x11_display_error_trap_pop_ignored(display);
+}
+
+void WatchHotKeys() {
+  GdkWindow* root = gdk_get_default_root_window();
+  gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_KEY_PRESS_MASK));
+  gdk_window_add_filter(root, HotKeyFilter, nullptr);
+}
 
 uint32_t VirtualKeyFromKeycode(uint32_t keycode) {
   if (keycode < 8 || keycode - 8 >= sizeof(kKeys) / sizeof(kKeys[0])) return 0;

@@ -20,4 +20,11 @@ void ConnectWindowInput(GtkWidget* mirror, WindowHandle window);
 void ConnectViewInput(GtkWidget* view, WindowHandle window);
 void DisconnectViewInput(GtkWidget* view, WindowHandle window);
 
+// Hotkeys as passive key grabs on the root window, in every NumLock and
+// CapsLock state. GrabHotKeyOnRoot is false (and nothing stays grabbed) when
+// the X server refuses a grab, which it does when another program holds it.
+bool GrabHotKeyOnRoot(uint32_t modifiers, uint32_t virtualKey);
+void UngrabHotKeyOnRoot(uint32_t modifiers, uint32_t virtualKey);
+void WatchHotKeys();  // once: grabbed presses become DisplayHotKey
+
 }  // namespace Nivra

@@ -21,15 +21,27 @@ namespace Nivra::UiTest {
 
 constexpr uint32_t kRootColor = 0x1E3A5F;
 
+// What runs on the test process's X server besides us: nothing (0), a window
+// manager (1, openbox) or a compositing manager (2, xcompmgr).
+#ifndef NIVRA_TEST_DESKTOP
+#define NIVRA_TEST_DESKTOP 0
+#endif
+constexpr int kDesktop = NIVRA_TEST_DESKTOP;
+
 // One X server and one gtk backend for the whole test process.
 class DisplayEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     server = std::make_unique<TestSupport::XvfbServer>(1280, 1024);
     ASSERT_TRUE(server->ok()) << "no X server for the display tests: " << server->error();
-    ASSERT_TRUE(StartGtkDisplay()) << "the gtk backend could not open " << server->display();
     ASSERT_TRUE(OpenProbe(server->display()));
     SetRootColor(kRootColor);
+    if (kDesktop == 1) {
+      ASSERT_TRUE(server->StartClient({"openbox", "--sm-disable"}, WindowManagerRunning)) << server->error();
+    } else if (kDesktop == 2) {
+      ASSERT_TRUE(server->StartClient({"xcompmgr"}, CompositorRunning)) << server->error();
+    }
+    ASSERT_TRUE(StartGtkDisplay()) << "the gtk backend could not open " << server->display();
   }
   void TearDown() override { CloseProbe(); }
   static inline std::unique_ptr<TestSupport::XvfbServer> server;
@@ -81,8 +93,12 @@ class DisplayFixture : public UiFixture {
   }
 
   // A window that paints its client area in one colour.
-  WindowHandle Solid(uint32_t color, uint32_t style, Rect rect, WindowHandle parent = nullptr, uint32_t exStyle = 0) {
-    WindowHandle window = Make(style & ~WS_VISIBLE, rect, parent, exStyle);
+  WindowHandle Solid(uint32_t color, uint32_t style, Rect rect, WindowHandle parent = nullptr, uint32_t exStyle = 0,
+                     const char16_t* className = kTestClass) {
+    WindowHandle window = CreateWindowEx(exStyle, className, u"solid", style & ~WS_VISIBLE, rect.left, rect.top,
+                                         rect.Width(), rect.Height(), parent, 0, nullptr);
+    if (!window) return nullptr;
+    mCreated.push_back(window);
     gColors[window] = color;
     gHooks[window] = [](WindowHandle w, uint32_t message, WParam, LParam) -> std::optional<LResult> {
       if (message == WM_ERASEBKGND) return 1;
@@ -97,6 +113,16 @@ class DisplayFixture : public UiFixture {
     };
     if (style & WS_VISIBLE) ShowWindow(window, (style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
     return window;
+  }
+
+  // The recording class without CS_DBLCLKS.
+  static const char16_t* PlainClass() {
+    static const char16_t name[] = u"UiTestPlainWindow";
+    WindowClass windowClass;
+    windowClass.name = name;
+    windowClass.procedure = RecordingProcedure;
+    RegisterClass(windowClass);
+    return name;
   }
 
   static void Recolor(WindowHandle window, uint32_t color) {

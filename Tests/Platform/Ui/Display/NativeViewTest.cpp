@@ -99,5 +99,28 @@ TEST_F(NativeViewTest, LaterViewLiesAboveAndViewsMoveBetweenTopLevelWindowsWitho
   EXPECT_EQ(pageView.destroyed, 0);
 }
 
+TEST_F(NativeViewTest, FocusGoesToTheViewAndAPressInItActivatesItsWindow) {
+  WindowHandle other = Solid(kWhite, WS_POPUP | WS_VISIBLE, {600, 100, 800, 300});
+  WindowHandle host = Solid(kWhite, WS_POPUP | WS_VISIBLE, {100, 100, 500, 400});
+  WindowHandle page = Solid(kGrey, WS_CHILD | WS_VISIBLE, {10, 10, 210, 160}, host);
+  ColorView view(kGreen);
+  gtk_widget_set_can_focus(view.widget, TRUE);
+  ASSERT_TRUE(AttachNativeView(page, view.widget));
+  ASSERT_EQ(PixelAfterPumping(150, 150, kGreen), kGreen);
+
+  SetFocus(page);
+  EXPECT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(view.widget); }));
+
+  SetForegroundWindow(other);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
+  gLog.clear();
+  FakeMotion(150, 150);
+  FakeButton(1, true);
+  FakeButton(1, false);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == host; }));
+  EXPECT_EQ(CountOf(page, WM_MOUSEACTIVATE), 1);
+  EXPECT_EQ(CountOf(page, WM_LBUTTONDOWN), 0);  // the view took the press itself
+}
+
 }  // namespace
 }  // namespace Nivra::UiTest

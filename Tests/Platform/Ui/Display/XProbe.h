@@ -19,5 +19,34 @@ void FakeMotion(int x, int y);
 void FakeButton(unsigned button, bool down);
 void FakeKey(unsigned keycode, bool down);
 unsigned KeycodeOf(const char* keysymName);  // "a", "Return"...
+// Gives `keycode` the keysyms of another layout's key (lower and upper case).
+void RemapKey(unsigned keycode, const char* lower, const char* upper);
+
+// Other programs: the top-level X window at a point (0 for none), the window
+// manager's close request to it, and a window of the probe's own that takes
+// the keyboard.
+unsigned long TopLevelAt(int x, int y);
+void SendCloseRequest(unsigned long window);
+void SendIconifyRequest(unsigned long window);  // what a taskbar's "minimise" asks the window manager
+void MapWindowAgain(unsigned long window);      // a taskbar's "restore" after an iconify
+void TakeKeyboardWithOwnWindow();
+
+// The desktop's other programs and what they see of our windows.
+bool WindowManagerRunning();  // _NET_SUPPORTING_WM_CHECK is set
+bool CompositorRunning();     // the compositing manager selection has an owner
+bool HasNetWmState(unsigned long window, const char* state);  // "_NET_WM_STATE_ABOVE"...
+unsigned long TransientFor(unsigned long window);
+bool IsOverrideRedirect(unsigned long window);
+bool IsManaged(unsigned long window);  // the window manager has set WM_STATE
+bool PointerGrabbed();  // another client holds the pointer
+
+// A window of the probe's own (another program's) that records presses on it.
+void ShowProbeWindow(int x, int y, int width, int height, uint32_t rgb);
+bool ProbeWindowPressed();  // a press reached it since the last call
+
+// Another program's key grab on the root window with Control and Alt: true
+// when the X server grants it; the grab is kept until UngrabKeyAsProbe.
+bool GrabControlAltKeyAsProbe(unsigned keycode);
+void UngrabKeyAsProbe(unsigned keycode);
 
 }  // namespace Nivra::UiTest
