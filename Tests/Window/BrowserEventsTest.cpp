@@ -223,6 +223,17 @@ TEST_F(BrowserEventsTest, KilledWebProcessGivesAnErrorAndThePageLoadsAgain) {
   ASSERT_TRUE(WaitForLines(1));
   std::vector<pid_t> processes = WebProcesses();
   ASSERT_FALSE(processes.empty());
+  // The sandbox is on: each web process lives in a process namespace of its
+  // own (bubblewrap), so it has a second, inner process id.
+  for (pid_t pid : processes) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line) && line.rfind("NSpid:", 0) != 0) {
+    }
+    std::istringstream ids(line.substr(6));
+    int outer = 0, inner = 0;
+    EXPECT_TRUE(ids >> outer >> inner) << "web process " << pid << " is not sandboxed: " << line;
+  }
   SeenBy(page->hwnd).clear();
   for (pid_t pid : processes) ::kill(pid, SIGKILL);
   ASSERT_TRUE(RunUntil([&] { return Got(1295); }));
