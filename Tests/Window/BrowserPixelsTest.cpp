@@ -2,6 +2,7 @@
 // rectangle inside the owner, also after the owner moves; real input reaches
 // the page.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <thread>
@@ -115,6 +116,42 @@ TEST_F(PixelsTest, TypingIntoTheLauncherPage) {
 
   SetDebugOutput(nullptr);
   destroyWebWindow(launcher);
+}
+
+// Whether the engine shows a context menu now (a visible GTK menu window).
+bool ContextMenuShown() {
+  bool shown = false;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item; item = item->next) {
+    GtkWidget* window = GTK_WIDGET(item->data);
+    GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+    if (gtk_widget_get_visible(window) && child && GTK_IS_MENU(child)) shown = true;
+  }
+  g_list_free(windows);
+  return shown;
+}
+
+TEST_F(PixelsTest, ContextMenuFollowsItsSwitch) {
+  server.Page("/menu", "<body style='background:#fff'>text</body>");
+  Load(server.Url("/menu"));
+  Rect rect;
+  GetWindowRect(page->hwnd, &rect);
+  auto rightClick = [&] {
+    UiTest::FakeMotion(rect.left + 50, rect.top + 50);
+    UiTest::FakeButton(3, true);
+    UiTest::FakeButton(3, false);
+  };
+  rightClick();
+  EXPECT_TRUE(RunUntil(ContextMenuShown, 5000)) << "no context menu while the switch is set";
+  unsigned escape = UiTest::KeycodeOf("Escape");
+  UiTest::FakeKey(escape, true);
+  UiTest::FakeKey(escape, false);
+  ASSERT_TRUE(RunUntil([] { return !ContextMenuShown(); }, 5000));
+
+  clearHostFlag(page->host, 'c');
+  rightClick();
+  RunFor(1000);
+  EXPECT_FALSE(ContextMenuShown());
 }
 
 TEST_F(PixelsTest, WheelScrollsThePage) {
