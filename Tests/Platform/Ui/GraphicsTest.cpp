@@ -196,20 +196,10 @@ TEST_F(GraphicsTest, TextAlignmentAndWordBreaking) {
 
 TEST_F(GraphicsTest, ALayeredWindowsTransparentPixelsStayTransparentOnTheScreenshot) {
   WindowHandle layered = Make(WS_POPUP | WS_VISIBLE, {100, 100, 300, 300}, nullptr, WS_EX_LAYERED);
-  DeviceContext* screen = GetDC(nullptr);
-  DeviceContext* memory = CreateCompatibleDC(screen);
-  Bitmap* bitmap = CreateCompatibleBitmap(screen, 200, 200);
-  Bitmap* old = SelectBitmap(memory, bitmap);
-  FillRectangle(memory, {0, 0, 100, 200}, OpaqueColor(0xFF0000));
-  FillRectangle(memory, {100, 0, 200, 100}, 0x800000FF);  // half-transparent blue
-  Point origin{100, 100}, source{0, 0};
-  Size size{200, 200};
-  BlendFunction blend;
-  ASSERT_TRUE(UpdateLayeredWindow(layered, screen, &origin, &size, memory, &source, 0, &blend, ULW_ALPHA));
-  SelectBitmap(memory, old);
-  DeleteBitmap(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  ASSERT_TRUE(ShowLayeredPicture(layered, {100, 100}, {200, 200}, [](DeviceContext* memory) {
+    FillRectangle(memory, {0, 0, 100, 200}, OpaqueColor(0xFF0000));
+    FillRectangle(memory, {100, 0, 200, 100}, 0x800000FF);  // half-transparent blue
+  }));
 
   auto shot = CaptureScreen();
   ASSERT_TRUE(shot);

@@ -199,20 +199,11 @@ TEST_F(InputTest, SetCursorFollowsTheClassCursorAndTheHandler) {
 TEST_F(InputTest, TransparentPixelsOfALayeredWindowLetClicksThrough) {
   WindowHandle below = Make(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
   WindowHandle layered = Make(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200}, nullptr, WS_EX_LAYERED);
-  DeviceContext* screen = GetDC(nullptr);
-  DeviceContext* memory = CreateCompatibleDC(screen);
-  Bitmap* bitmap = CreateCompatibleBitmap(screen, 200, 200);
-  SelectBitmap(memory, bitmap);
-  FillRectangle(memory, {0, 0, 100, 200}, OpaqueColor(0xFF0000));  // right half stays transparent
-  Point origin{0, 0};
-  Size size{200, 200};
-  BlendFunction blend;
-  ASSERT_TRUE(UpdateLayeredWindow(layered, screen, &origin, &size, memory, &origin, 0, &blend, ULW_ALPHA));
+  ASSERT_TRUE(ShowLayeredPicture(layered, {0, 0}, {200, 200}, [](DeviceContext* memory) {
+    FillRectangle(memory, {0, 0, 100, 200}, OpaqueColor(0xFF0000));  // right half stays transparent
+  }));
   EXPECT_EQ(WindowFromPoint({50, 50}), layered);
   EXPECT_EQ(WindowFromPoint({150, 50}), below);
-  DeleteDC(memory);
-  DeleteBitmap(bitmap);
-  ReleaseDC(nullptr, screen);
 }
 
 TEST_F(InputTest, MouseLeaveIsPostedWhenTracked) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Ui/Graphics.h"
 #include "Platform/Ui/Input.h"
 #include "Platform/Ui/MessageBox.h"
 #include "Platform/Ui/MessageQueue.h"
@@ -41,6 +42,25 @@ inline LResult RecordingProcedure(WindowHandle window, uint32_t message, WParam 
 }
 
 inline const char16_t kTestClass[] = u"UiTestWindow";
+
+// Gives a layered window the picture `paint` draws into a transparent bitmap
+// of `size`, at `origin` on the screen, through UpdateLayeredWindow.
+inline bool ShowLayeredPicture(WindowHandle window, Point origin, Size size,
+                               const std::function<void(DeviceContext*)>& paint) {
+  DeviceContext* screen = GetDC(nullptr);
+  DeviceContext* memory = CreateCompatibleDC(screen);
+  Bitmap* bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+  Bitmap* old = SelectBitmap(memory, bitmap);
+  paint(memory);
+  Point source{0, 0};
+  BlendFunction blend;
+  bool done = UpdateLayeredWindow(window, screen, &origin, &size, memory, &source, 0, &blend, ULW_ALPHA);
+  SelectBitmap(memory, old);
+  DeleteBitmap(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return done;
+}
 
 class UiFixture : public ::testing::Test {
  protected:

@@ -1,0 +1,229 @@
+#include "XProbe.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <X11/Xatom.h>
+
+#include <cstring>
+
+#include "Platform/Ui/Gtk/GtkDisplay.h"
+
+namespace Nivra::UiTest {
+
+namespace {
+Display* gProbe = nullptr;
+}
+
+bool OpenProbe(const std::string& display) {
+  gProbe = XOpenDisplay(display.c_str());
+  return gProbe != nullptr;
+}
+
+void CloseProbe() {
+  if (gProbe) XCloseDisplay(gProbe);
+  gProbe = nullptr;
+}
+
+void SetRootColor(uint32_t rgb) {
+  ::Window root = DefaultRootWindow(gProbe);
+  XSetWindowBackground(gProbe, root, rgb);
+  XClearWindow(gProbe, root);
+  XSync(gProbe, False);
+}
+
+uint32_t ProbePixel(int x, int y) {
+  XImage* image = XGetImage(gProbe, DefaultRootWindow(gProbe), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFFu;
+  uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+void SyncBackendDisplay() {
+  if (auto* display = static_cast<Display*>(GtkXDisplay())) XSync(display, False);
+}
+
+void FakeMotion(int x, int y) {
+  XTestFakeMotionEvent(gProbe, -1, x, y, CurrentTime);
+  XSync(gProbe, False);
+}
+
+void FakeButton(unsigned button, bool down) {
+  XTestFakeButtonEvent(gProbe, button, down, CurrentTime);
+  XSync(gProbe, False);
+}
+
+void FakeKey(unsigned keycode, bool down) {
+  XTestFakeKeyEvent(gProbe, keycode, down, CurrentTime);
+  XSync(gProbe, False);
+}
+
+unsigned KeycodeOf(const char* keysymName) { return XKeysymToKeycode(gProbe, XStringToKeysym(keysymName)); }
+
+void RemapKey(unsigned keycode, const char* lower, const char* upper) {
+  KeySym syms[2] = {XStringToKeysym(lower), XStringToKeysym(upper)};
+  XChangeKeyboardMapping(gProbe, int(keycode), 2, syms, 1);
+  XSync(gProbe, False);
+}
+
+unsigned long TopLevelAt(int x, int y) {
+  ::Window root = DefaultRootWindow(gProbe), child = 0;
+  int cx, cy;
+  XTranslateCoordinates(gProbe, root, root, x, y, &cx, &cy, &child);
+  return child;
+}
+
+static void SendClientMessage(::Window target, ::Window about, const char* type, long data0, long mask) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = about;
+  event.xclient.message_type = XInternAtom(gProbe, type, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = data0;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(gProbe, target, False, mask, &event);
+  XSync(gProbe, False);
+}
+
+void SendCloseRequest(unsigned long window) {
+  SendClientMessage(window, window, "WM_PROTOCOLS", long(XInternAtom(gProbe, "WM_DELETE_WINDOW", False)), NoEventMask);
+}
+
+void SendIconifyRequest(unsigned long window) {
+  SendClientMessage(DefaultRootWindow(gProbe), window, "WM_CHANGE_STATE", IconicState,
+                    SubstructureRedirectMask | SubstructureNotifyMask);
+}
+
+void MapWindowAgain(unsigned long window) {
+  XMapWindow(gProbe, window);
+  XSync(gProbe, False);
+}
+
+void TakeKeyboardWithOwnWindow() {
+  static ::Window own = 0;
+  if (!own) {
+    own = XCreateSimpleWindow(gProbe, DefaultRootWindow(gProbe), 1200, 1000, 20, 20, 0, 0, 0);
+    XMapWindow(gProbe, own);
+    XSync(gProbe, False);
+  }
+  XSetInputFocus(gProbe, own, RevertToParent, CurrentTime);
+  XSync(gProbe, False);
+}
+
+}  // namespace Nivra::UiTest
+
+namespace Nivra::UiTest {
+
+bool WindowManagerRunning() {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  Atom check = XInternAtom(gProbe, "_NET_SUPPORTING_WM_CHECK", False);
+  bool set = XGetWindowProperty(gProbe, DefaultRootWindow(gProbe), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                &count, &after, &data) == Success &&
+             count == 1;
+  if (data) XFree(data);
+  return set;
+}
+
+bool CompositorRunning() {
+  return XGetSelectionOwner(gProbe, XInternAtom(gProbe, "_NET_WM_CM_S0", False)) != 0;
+}
+
+bool HasNetWmState(unsigned long window, const char* state) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  Atom wanted = XInternAtom(gProbe, state, False);
+  bool found = false;
+  if (XGetWindowProperty(gProbe, window, XInternAtom(gProbe, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success && data) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+unsigned long TransientFor(unsigned long window) {
+  ::Window owner = 0;
+  return XGetTransientForHint(gProbe, window, &owner) ? owner : 0;
+}
+
+bool IsManaged(unsigned long window) {
+  Atom type = 0;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  Atom state = XInternAtom(gProbe, "WM_STATE", False);
+  XGetWindowProperty(gProbe, window, state, 0, 2, False, state, &type, &format, &count, &after, &data);
+  if (data) XFree(data);
+  return type == state && count > 0;
+}
+
+bool IsOverrideRedirect(unsigned long window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(gProbe, window, &attributes) && attributes.override_redirect;
+}
+
+bool PointerGrabbed() {
+  int result = XGrabPointer(gProbe, DefaultRootWindow(gProbe), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                            None, None, CurrentTime);
+  if (result == GrabSuccess) XUngrabPointer(gProbe, CurrentTime);
+  XSync(gProbe, False);
+  return result == AlreadyGrabbed;
+}
+
+namespace {
+::Window gProbeWindow = 0;
+}
+
+void ShowProbeWindow(int x, int y, int width, int height, uint32_t rgb) {
+  if (gProbeWindow) XDestroyWindow(gProbe, gProbeWindow);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = rgb;
+  attributes.event_mask = ButtonPressMask;
+  gProbeWindow = XCreateWindow(gProbe, DefaultRootWindow(gProbe), x, y, unsigned(width), unsigned(height), 0,
+                               CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  XMapRaised(gProbe, gProbeWindow);
+  XSync(gProbe, False);
+}
+
+bool ProbeWindowPressed() {
+  XSync(gProbe, False);
+  bool pressed = false;
+  XEvent event;
+  while (XCheckTypedWindowEvent(gProbe, gProbeWindow, ButtonPress, &event)) pressed = true;
+  return pressed;
+}
+
+namespace {
+bool gGrabRefused = false;
+int NoteRefusal(Display*, XErrorEvent* error) {
+  gGrabRefused = gGrabRefused || error->error_code == BadAccess;
+  return 0;
+}
+}  // namespace
+
+bool GrabControlAltKeyAsProbe(unsigned keycode) {
+  gGrabRefused = false;
+  XSync(gProbe, False);
+  auto previous = XSetErrorHandler(NoteRefusal);
+  XGrabKey(gProbe, int(keycode), ControlMask | Mod1Mask, DefaultRootWindow(gProbe), False, GrabModeAsync, GrabModeAsync);
+  XSync(gProbe, False);
+  XSetErrorHandler(previous);
+  return !gGrabRefused;
+}
+
+void UngrabKeyAsProbe(unsigned keycode) {
+  XUngrabKey(gProbe, int(keycode), ControlMask | Mod1Mask, DefaultRootWindow(gProbe));
+  XSync(gProbe, False);
+}
+
+}  // namespace Nivra::UiTest
