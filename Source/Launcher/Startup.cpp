@@ -10,6 +10,7 @@
 #include "Platform/Directories.h"
 #include "Platform/ProcessInfo.h"
 #include "Script/LuaScriptManager.h"
+#include "Window/FrameWindow.h"
 
 namespace Nivra {
 
@@ -43,9 +44,14 @@ void DestroyScriptManager() {
   delete manager;
 }
 
+// The skinned windows go before the script manager: their buttons hold script objects.
+void DestroyFrameWindows() {
+  for (uint32_t id = 0; id < uint32_t(kFrameWindowSlots); ++id) DestroyFrameWindow(id);
+}
+
 void Shutdown(LauncherState& state, LauncherGlobals& globals) {
-  // The windows and pages join this order as they land; until then nothing
-  // of theirs exists to tear down.
+  // The other windows and pages join this order as they land.
+  DestroyFrameWindows();
   state.pageList.Clear();
   globals.gamePage = PageEntry{};
   DestroyScriptManager();
@@ -79,11 +85,14 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   LuaScriptManager* manager = CreateScriptManager();
   RegisterLauncherScripting(manager);
   manager->Startup();
+  // The launcher window exists before the script runs; the script moves, sizes and dresses it.
+  NewFrameWin(0, state.title, 0, 0, 800, 600, kFrameLayered);
 
   RunConfigurationScript(manager);
   if (state.abortRequested) {
     // Step 12: nothing else is shown, cleaned or written.
     PrintMessage(u"[MC] Start-up aborted by the script");
+    DestroyFrameWindows();
     DestroyScriptManager();
     return 1;
   }
