@@ -51,6 +51,7 @@ class LauncherMethodsTest : public ScriptTest {
     void TestBody() override {}
     void SetUpFolder() { SetUp(); }
     void TearDownFolder() { TearDown(); }
+    const std::filesystem::path& Path() const { return mFolder; }
   } mFolder;
 };
 
