@@ -4,6 +4,7 @@
 #include "Common/Log.h"
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
+#include "Launcher/FrameButtonClicks.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/ScriptConfiguration.h"
 #include "Launcher/ScriptLauncherClasses.h"
@@ -86,6 +87,7 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   RegisterLauncherScripting(manager);
   manager->Startup();
   // The launcher window exists before the script runs; the script moves, sizes and dresses it.
+  InstallFrameButtonHandler();
   NewFrameWin(0, state.title, 0, 0, 800, 600, kFrameLayered);
 
   RunConfigurationScript(manager);

@@ -2,6 +2,7 @@
 // A real script manager with `_launcher` registered, run in a folder of skin
 // pictures; every window, menu entry and main-window setting is reset between
 // tests.
+#include "Launcher/FrameButtonClicks.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/LauncherWindows.h"
 #include "Launcher/ScriptLauncherClasses.h"

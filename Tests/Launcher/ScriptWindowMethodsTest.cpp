@@ -207,3 +207,43 @@ TEST_F(LauncherMethodsTest, RegionFromAResource) {
 
 }  // namespace
 }  // namespace NivraTest
+
+namespace NivraTest {
+namespace {
+
+using namespace Nivra;
+
+TEST_F(LauncherMethodsTest, ClickHandlerClosesHidesMinimisesOrCallsTheScript) {
+  InstallFrameButtonHandler();
+  Run("_launcher:newFrameWin(0, 'launcher', 0, 0, 400, 300, 1):newFrameWin(2, 'boss', 500, 0, 300, 200, 2)"
+      ":newFrameWin(6, 'copy', 0, 400, 300, 200, 1)"
+      ":addMinimizeButton(10, 10, 20, 20, 'up.png', 'hover.png', 'down.png', 0)"
+      ":addCloseButton(10, 10, 20, 20, 'up.png', 'hover.png', 'down.png', 2)"
+      ":addCloseButton(10, 10, 20, 20, 'up.png', 'hover.png', 'down.png', 6)");
+  Run("clicks = 0 _launcher:addUserButton(50, 50, 20, 20, 'up.png', 'hover.png', 'down.png', 1, 0).onClick = "
+      "function() clicks = clicks + 1 end");
+  for (uint32_t id : {0u, 2u, 6u}) ShowWindow(FindFrameWindow(id)->hwnd, SW_SHOW);
+  SkinTest::Drain();
+  ClickAt({60, 60});
+  SkinTest::Drain();
+  EXPECT_EQ(Number("return clicks"), 1);
+  ClickAt({520, 20});  // the boss window's close button hides it
+  SkinTest::Drain();
+  EXPECT_FALSE(IsWindowVisible(FindFrameWindow(2)->hwnd));
+  ClickAt({20, 20});  // minimise
+  SkinTest::Drain();
+  EXPECT_TRUE(IsIconic(FindFrameWindow(0)->hwnd));
+  ClickAt({20, 420});  // the progress window's close button leaves the pass
+  Message message;
+  bool quit = false;
+  while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+    quit |= message.message == WM_QUIT;
+    DispatchMessage(&message);
+  }
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(GetLauncherGlobals().quitState, kQuitForRestart);
+  GetLauncherGlobals().quitState = kRunning;
+}
+
+}  // namespace
+}  // namespace NivraTest
