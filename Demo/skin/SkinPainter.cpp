@@ -180,6 +180,18 @@ void TextButton(cairo_t* cr, int w, int h, const std::string& text, int state, d
   Text(cr, text, kCjkFace, pixels, false, 0, state == 2 ? 1 : 0, w, h, state == 1 ? kGoldPale : kGold);
 }
 
+// The button's edge (bright when hovered, ember for dangerous buttons) and its
+// glyph, one pixel lower when pressed.
+void EdgeAndGlyph(cairo_t* cr, int state, bool danger, double width, const std::function<void(cairo_t*, Rgb)>& glyph) {
+  Source(cr, state == 1 ? (danger ? kEmberLight : kGoldLight) : kBronze);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  if (state == 2) cairo_translate(cr, 0, 1);
+  glyph(cr, state == 1 ? kGoldPale : kGold);
+  cairo_restore(cr);
+}
+
 // A small square glyph button (title bars, dialog close buttons).
 void GlyphButton(cairo_t* cr, int w, int h, int state, bool danger, const std::function<void(cairo_t*, Rgb)>& glyph) {
   Rgb face = state == 1 ? (danger ? kEmber : Hex(0x4A3A24)) : state == 2 ? (danger ? Hex(0x7A2A18) : Hex(0x20160C))
@@ -187,13 +199,7 @@ void GlyphButton(cairo_t* cr, int w, int h, int state, bool danger, const std::f
   RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 3);
   VerticalGradient(cr, 0, h, {{0, face}, {1, Hex(0x0E0A06)}}, 0.95);
   cairo_fill_preserve(cr);
-  Source(cr, state == 1 ? (danger ? kEmberLight : kGoldLight) : kBronze);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-  cairo_save(cr);
-  if (state == 2) cairo_translate(cr, 0, 1);
-  glyph(cr, state == 1 ? kGoldPale : kGold);
-  cairo_restore(cr);
+  EdgeAndGlyph(cr, state, danger, 1, glyph);
 }
 
 void GlyphCross(cairo_t* cr, Rgb c, double cx, double cy, double r, double width = 1.8) {
@@ -338,13 +344,7 @@ void LauncherButtons() {
     Rgb face = state == 1 ? (danger ? kEmber : Hex(0x5A4326)) : state == 2 ? Hex(0x1A120A) : Hex(0x2E2214);
     VerticalGradient(cr, 0, h, {{0, Hex(0x120C06)}, {1, face}});
     cairo_fill_preserve(cr);
-    Source(cr, state == 1 ? (danger ? kEmberLight : kGoldLight) : kBronze);
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
-    cairo_save(cr);
-    if (state == 2) cairo_translate(cr, 0, 1);
-    glyph(cr, state == 1 ? kGoldPale : kGold);
-    cairo_restore(cr);
+    EdgeAndGlyph(cr, state, danger, 1.2, glyph);
   };
   for (int s = 0; s < 3; ++s) {
     Save("close" + std::to_string(s + 1) + ".png", 61, 41, [&](cairo_t* cr) {

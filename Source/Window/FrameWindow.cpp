@@ -10,6 +10,7 @@
 #include "Platform/Ui/Window.h"
 #include "Script/LuaScriptManager.h"
 #include "Window/SkinPicture.h"
+#include "Window/SkinWindowClass.h"
 
 namespace Nivra {
 
@@ -155,15 +156,6 @@ LResult FrameWindowProcedure(WindowHandle hwnd, uint32_t message, WParam wParam,
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void RegisterFrameClass() {
-  WindowClass windowClass;
-  windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  windowClass.procedure = FrameWindowProcedure;
-  windowClass.name = kFrameWindowClass;
-  windowClass.cursor = IDC_ARROW;
-  RegisterClass(windowClass);  // fails harmlessly once registered
-}
-
 void FreeImage(Image*& image) {
   delete image;
   image = nullptr;
@@ -175,17 +167,29 @@ void DeleteEntries(Array<T*>& entries) {
   entries.Clear();
 }
 
+// A new control entry with its id and its rectangle from x, y, w, h.
+template <typename T>
+T* NewEntry(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+  auto* entry = new T();
+  entry->id = id;
+  entry->left = x, entry->top = y, entry->right = x + w, entry->bottom = y + h;
+  return entry;
+}
+
+// A combo box or hotkey box entry with its child control, which draws in the entry's font.
 FrameBoxControl* MakeBoxControl(FrameWindow* window, int32_t boxId, int32_t x, int32_t y, int32_t w, int32_t h,
-                                Text fontName, uint32_t valueA, int32_t fontHeight, uint32_t valueB) {
-  auto* box = new FrameBoxControl();
-  box->id = boxId;
-  box->left = x, box->top = y, box->right = x + w, box->bottom = y + h;
+                                Text fontName, uint32_t valueA, int32_t fontHeight, uint32_t valueB,
+                                const char16_t* className, const char16_t* text, uint32_t style, uint32_t exStyle) {
+  auto* box = NewEntry<FrameBoxControl>(boxId, x, y, w, h);
   box->fontName = fontName;
   box->valueA = valueA;
   box->fontHeight = fontHeight;
   box->valueB = valueB;
   box->parent = window->hwnd;
   box->font = std::make_unique<Font>(box->fontName.Buffer(), fontHeight);
+  box->control = CreateWindowEx(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, window->hwnd, 0,
+                                nullptr);
+  SendMessage(box->control, WM_SETFONT, WParam(box->font.get()), 0);
   return box;
 }
 
@@ -248,7 +252,7 @@ FrameWindow* FindFrameWindow(uint32_t id) {
 
 bool NewFrameWin(uint32_t id, Text title, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t type) {
   if (id >= uint32_t(kFrameWindowCount) || Table().slots[id] != nullptr) return false;
-  RegisterFrameClass();
+  RegisterSkinWindowClass(kFrameWindowClass, FrameWindowProcedure);
   uint32_t style = 0, exStyle = 0;
   switch (type) {
     case kFrameLayered:
@@ -302,10 +306,9 @@ bool AddFrameButton(uint32_t id, int32_t kind, ScriptObject* scriptObject, int32
                     Text imageUp, Text imageHover, Text imageDown, uint32_t cursor) {
   FrameWindow* window = FindFrameWindow(id);
   if (window == nullptr) return false;
-  auto* button = new FrameButton();
+  auto* button = NewEntry<FrameButton>(0, x, y, w, h);
   button->kind = kind;
   button->scriptObject = scriptObject;
-  button->left = x, button->top = y, button->right = x + w, button->bottom = y + h;
   button->imageUp = LoadSkinPicture(imageUp);
   button->imageHover = LoadSkinPicture(imageHover);
   button->imageDown = LoadSkinPicture(imageDown);
@@ -318,9 +321,7 @@ void AddFrameLabel(uint32_t id, int32_t labelId, int32_t x, int32_t y, int32_t w
                    Text fontName, uint32_t color, int32_t fontHeight, uint32_t align) {
   FrameWindow* window = FindFrameWindow(id);
   if (window == nullptr) return;
-  auto* label = new FrameLabel();
-  label->id = labelId;
-  label->left = x, label->top = y, label->right = x + w, label->bottom = y + h;
+  auto* label = NewEntry<FrameLabel>(labelId, x, y, w, h);
   label->text = text;
   label->fontName = fontName;
   label->color = color;
@@ -333,10 +334,8 @@ void AddFrameComboBox(uint32_t id, int32_t boxId, int32_t x, int32_t y, int32_t 
                       uint32_t valueA, int32_t fontHeight, uint32_t valueB) {
   FrameWindow* window = FindFrameWindow(id);
   if (window == nullptr) return;
-  FrameComboBox* box = MakeBoxControl(window, boxId, x, y, w, h, fontName, valueA, fontHeight, valueB);
-  box->control = CreateWindowEx(0, u"ComboBox", u"NIVRACOMBOBOX", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
-                                x, y, w, h, window->hwnd, 0, nullptr);
-  SendMessage(box->control, WM_SETFONT, WParam(box->font.get()), 0);
+  FrameComboBox* box = MakeBoxControl(window, boxId, x, y, w, h, fontName, valueA, fontHeight, valueB, u"ComboBox",
+                                      u"NIVRACOMBOBOX", WS_VSCROLL | CBS_DROPDOWNLIST, 0);
   SendMessage(box->control, CB_SETITEMHEIGHT, WParam(-1), LParam(fontHeight));
   SendMessage(box->control, CB_SETITEMHEIGHT, 0, LParam(fontHeight));
   window->comboBoxes.Append(box);
@@ -345,9 +344,7 @@ void AddFrameComboBox(uint32_t id, int32_t boxId, int32_t x, int32_t y, int32_t 
 void AddFrameCheckBox(uint32_t id, int32_t boxId, int32_t x, int32_t y, int32_t w, int32_t h) {
   FrameWindow* window = FindFrameWindow(id);
   if (window == nullptr) return;
-  auto* box = new FrameCheckBox();
-  box->id = boxId;
-  box->left = x, box->top = y, box->right = x + w, box->bottom = y + h;
+  auto* box = NewEntry<FrameCheckBox>(boxId, x, y, w, h);
   box->initialChecked = *Table().bossKeyEnabled != 0;
   box->parent = window->hwnd;
   box->control = CreateWindowEx(0, u"Button", u"NIVRACHECKBOX", WS_CHILD | WS_VISIBLE | BS_FLAT | BS_AUTOCHECKBOX, x,
@@ -360,10 +357,8 @@ void AddFrameHotkeyBox(uint32_t id, int32_t boxId, int32_t x, int32_t y, int32_t
                        uint32_t colorA, int32_t fontHeight, uint32_t colorB) {
   FrameWindow* window = FindFrameWindow(id);
   if (window == nullptr) return;
-  FrameHotkeyBox* box = MakeBoxControl(window, boxId, x, y, w, h, fontName, colorA, fontHeight, colorB);
-  box->control = CreateWindowEx(WS_EX_CLIENTEDGE, u"msctls_hotkey32", u"NIVRAHOTKEYBOX", WS_CHILD | WS_VISIBLE, x, y,
-                                w, h, window->hwnd, 0, nullptr);
-  SendMessage(box->control, WM_SETFONT, WParam(box->font.get()), 0);
+  FrameHotkeyBox* box = MakeBoxControl(window, boxId, x, y, w, h, fontName, colorA, fontHeight, colorB,
+                                       u"msctls_hotkey32", u"NIVRAHOTKEYBOX", 0, WS_EX_CLIENTEDGE);
   SendMessage(box->control, HKM_SETHOTKEY, WParam(uint32_t(*Table().bossHotkey)), 0);
   window->hotkeyBoxes.Append(box);
 }
@@ -372,9 +367,7 @@ void AddFrameProgressBar(uint32_t id, int32_t barId, int32_t x, int32_t y, int32
                          uint32_t textColor, uint32_t fontSize, uint32_t align, Text imageDone, Text imageRest) {
   FrameWindow* window = FindFrameWindow(id);
   if (window == nullptr) return;
-  auto* bar = new FrameProgressBar();
-  bar->id = barId;
-  bar->left = x, bar->top = y, bar->right = x + w, bar->bottom = y + h;
+  auto* bar = NewEntry<FrameProgressBar>(barId, x, y, w, h);
   bar->fontName = fontName;
   bar->textColor = textColor;
   bar->fontSize = fontSize;

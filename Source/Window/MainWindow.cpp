@@ -11,6 +11,7 @@
 #include "Platform/Ui/Window.h"
 #include "Platform/Ui/WindowIcon.h"
 #include "Window/SkinPicture.h"
+#include "Window/SkinWindowClass.h"
 
 namespace Nivra {
 
@@ -19,7 +20,6 @@ namespace {
 MainWindow* gRegistered = nullptr;
 
 constexpr int32_t kTitleTextLength = 1024;
-constexpr int32_t kProgramIconId = 101;
 
 void Replace(Image*& slot, Image* picture) {
   delete slot;
@@ -206,22 +206,6 @@ LResult MainWindowProcedure(WindowHandle hwnd, uint32_t message, WParam wParam, 
   return CommonTail(window, hwnd, message, wParam, lParam);
 }
 
-std::shared_ptr<const Image> ProgramIcon() {
-  MemoryBuffer bytes;
-  if (!LoadSkinBytes(NumberedResourceName(kProgramIconId), bytes)) return nullptr;
-  std::shared_ptr<const Image> icon(DecodeIcon(bytes.Data(), size_t(bytes.Size())));
-  return icon->IsEmpty() ? nullptr : icon;
-}
-
-void RegisterMainClass() {
-  WindowClass windowClass;
-  windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  windowClass.procedure = MainWindowProcedure;
-  windowClass.name = kMainWindowClass;
-  windowClass.cursor = IDC_ARROW;
-  if (RegisterClass(windowClass) != 0) SetClassIcon(kMainWindowClass, ProgramIcon());
-}
-
 template <typename T>
 void DeleteAll(Array<T*>& entries) {
   for (int32_t i = 0; i < entries.Length(); ++i) delete entries[i];
@@ -265,7 +249,7 @@ MainWindow* RegisteredMainWindow() { return gRegistered; }
 void RegisterMainWindow(MainWindow* window) { gRegistered = window; }
 
 bool CreateMainWindow(MainWindow* window, int32_t x, int32_t y, int32_t w, int32_t h, Text title, uint32_t flags) {
-  RegisterMainClass();
+  RegisterSkinWindowClass(kMainWindowClass, MainWindowProcedure);
   uint32_t style = 0, exStyle = 0;
   if (flags & kMainChild) {
     style = WS_CHILD | WS_VISIBLE;

@@ -131,8 +131,13 @@ TitleBarItem* AddMenuItem(MainWindow* window, bool right, uint16_t order, int32_
   return item;
 }
 
-void LayoutItemsLeftToRight(MainWindow* window, DeviceContext* context, Array<TitleBarItem*>& items, int32_t y,
-                            int32_t x, int32_t spacing, uint8_t mode) {
+namespace {
+
+// Lays out and paints one list from x: left to right (x is the left edge) or
+// right to left (x is the right edge). The picture stays left of its label in
+// both directions.
+void LayoutItems(MainWindow* window, DeviceContext* context, Array<TitleBarItem*>& items, int32_t y, int32_t x,
+                 int32_t spacing, uint8_t mode, bool leftToRight) {
   Font font = MenuFont(window);
   for (int32_t i = 0; i < items.Length(); ++i) {
     TitleBarItem* item = items[i];
@@ -141,49 +146,32 @@ void LayoutItemsLeftToRight(MainWindow* window, DeviceContext* context, Array<Ti
       Hide(item);
       continue;
     }
-    x += spacing;
     const Image* picture = PictureFor(item);
     int32_t w = picture ? picture->Width() : 0, h = picture ? picture->Height() : 0;
-    DrawNaturalAt(context, picture, x, y);
     Size text = LabelSize(font, item);
     int32_t labelWidth = item->label.IsEmpty() ? 0 : text.cx + kLabelPadding;
+    int32_t left = leftToRight ? x + spacing : x - spacing - labelWidth - w;
+    DrawNaturalAt(context, picture, left, y);
     DrawLabel(context, font, item, picture, item->state == 1 ? item->labelHoverBackground : item->labelBackground,
-              x + w, y, labelWidth, window->menuTextColor);
-    item->left = x;
+              left + w, y, labelWidth, window->menuTextColor);
+    item->left = left;
     item->top = y;
-    item->right = x + w + labelWidth;
+    item->right = left + w + labelWidth;
     item->bottom = y + std::max(h, text.cy);
-    x = item->right;
+    x = leftToRight ? item->right : item->left;
   }
+}
+
+}  // namespace
+
+void LayoutItemsLeftToRight(MainWindow* window, DeviceContext* context, Array<TitleBarItem*>& items, int32_t y,
+                            int32_t x, int32_t spacing, uint8_t mode) {
+  LayoutItems(window, context, items, y, x, spacing, mode, true);
 }
 
 void LayoutItemsRightToLeft(MainWindow* window, DeviceContext* context, Array<TitleBarItem*>& items, int32_t y,
                             int32_t x, int32_t spacing, uint8_t mode) {
-  Font font = MenuFont(window);
-  for (int32_t i = 0; i < items.Length(); ++i) {
-    TitleBarItem* item = items[i];
-    if (Skipped(item)) continue;
-    if ((item->visibleIn & mode) == 0) {
-      Hide(item);
-      continue;
-    }
-    x -= spacing;
-    int32_t right = x;
-    const Image* picture = PictureFor(item);
-    int32_t w = picture ? picture->Width() : 0, h = picture ? picture->Height() : 0;
-    Size text = LabelSize(font, item);
-    if (!item->label.IsEmpty()) {
-      x -= text.cx + kLabelPadding;
-      DrawLabel(context, font, item, picture, item->state == 1 ? item->labelHoverBackground : item->labelBackground,
-                x, y, text.cx + kLabelPadding, window->menuTextColor);
-    }
-    x -= w;
-    DrawNaturalAt(context, picture, x, y);
-    item->left = x;
-    item->top = y;
-    item->right = right;
-    item->bottom = y + std::max(h, text.cy);
-  }
+  LayoutItems(window, context, items, y, x, spacing, mode, false);
 }
 
 bool TrackItems(MainWindow* window, uint32_t message, Point point) {
