@@ -6,6 +6,7 @@
 #include "Platform/Ui/Font.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/Screenshot.h"
+#include "Platform/Ui/WindowIcon.h"
 #include "SkinTestSupport.h"
 #include "Window/MainWindow.h"
 
@@ -454,6 +455,17 @@ TEST_F(MainWindowTest, LogoInTheMiddleOfAWhiteClientArea) {
   int32_t cx = origin.x - 100, cy = origin.y - 50;  // client origin in the window
   EXPECT_EQ(shot->GetPixel(cx + 5, cy + 5), 0xFFFFFFFFu);
   EXPECT_EQ(shot->GetPixel(cx + kW / 2 - 20 + 1, cy + kH / 2 - 15 + 1), 0xFF884422u);
+}
+
+TEST_F(MainWindowTest, BigIconFromProgramIcon101) {
+  Create();
+  EXPECT_FALSE(SetMainWindowIcon(window.get()));  // no "#101" yet
+  WritePicture("#101", 32, 32, 0xFF204080);
+  ASSERT_TRUE(SetMainWindowIcon(window.get()));
+  auto icon = GetShownIcon(window->hwnd);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->Width(), 32);
+  EXPECT_EQ(icon->Frame()->GetPixel(5, 5), 0xFF204080u);
 }
 
 }  // namespace
