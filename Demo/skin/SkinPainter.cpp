@@ -743,6 +743,10 @@ void LoadingAnimation() {
 
 }  // namespace
 
+// fontconfig keeps its caches to the end of the process; the leak checker of
+// sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: nivra-skin-painter OUTPUT_FOLDER\n");
