@@ -20,6 +20,7 @@ struct AlertState {
   std::mutex mutex;
   std::condition_variable wake;
   bool pending = false;
+  IAlertWaiter* waiter = nullptr;  // set and cleared by the owning thread only
 };
 
 // Alert states by thread id. A thread's entry is made by the first alert or
@@ -72,8 +73,39 @@ bool ThreadExists(uint32_t threadId) {
 
 }  // namespace
 
+// The sleep of a thread with a waiter: its event source is dispatched until
+// the alert comes or the time runs out.
+static int SleepWithWaiter(AlertState& state, uint32_t ms) {
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    uint32_t left = kInfiniteWait;
+    {
+      std::lock_guard<std::mutex> guard(state.mutex);
+      if (state.pending) {
+        state.pending = false;
+        return 1;
+      }
+      if (ms != kInfiniteWait) {
+        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (spent.count() >= ms) return 0;
+        left = ms - uint32_t(spent.count());
+      }
+    }
+    state.waiter->Wait(left);
+  }
+}
+
+void SetAlertWaiter(IAlertWaiter* waiter) {
+  AlertState& state = OwnState();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  state.waiter = waiter;
+}
+
+bool HasAlertWaiter() { return OwnState().waiter != nullptr; }
+
 int AlertableSleep(uint32_t ms) {
   AlertState& state = OwnState();
+  if (state.waiter) return SleepWithWaiter(state, ms);
   std::unique_lock<std::mutex> lock(state.mutex);
   auto alerted = [&state] { return state.pending; };
   bool woke;
@@ -90,11 +122,14 @@ int AlertableSleep(uint32_t ms) {
 int AlertThread(uint32_t threadId) {
   if (threadId == 0 || !ThreadExists(threadId)) return 0;
   std::shared_ptr<AlertState> state = Registry().Get(threadId);
+  IAlertWaiter* waiter;
   {
     std::lock_guard<std::mutex> guard(state->mutex);
     state->pending = true;
+    waiter = state->waiter;
   }
   state->wake.notify_all();
+  if (waiter) waiter->Wake();
   return 1;
 }
 

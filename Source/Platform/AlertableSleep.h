@@ -20,4 +20,18 @@ int AlertableSleep(uint32_t ms);
 // has that id.
 int AlertThread(uint32_t threadId);
 
+// A thread whose waits must also dispatch another source of events (a display's
+// main loop) installs a waiter for itself. Its alertable sleeps then call
+// Wait (which dispatches that source) until the alert or the timeout, and an
+// alert sent to it calls Wake, which must end a Wait in progress or make the
+// next one return at once. Null removes the waiter.
+class IAlertWaiter {
+ public:
+  virtual ~IAlertWaiter() = default;
+  virtual void Wait(uint32_t ms) = 0;  // kInfiniteWait: until woken or dispatched
+  virtual void Wake() = 0;              // any thread
+};
+void SetAlertWaiter(IAlertWaiter* waiter);
+bool HasAlertWaiter();  // whether the calling thread has one
+
 }  // namespace Nivra

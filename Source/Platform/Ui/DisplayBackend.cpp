@@ -1,6 +1,11 @@
 #include "Platform/Ui/DisplayBackend.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "Common/Settings.h"
+#include "Platform/Ui/Gtk/GtkDisplay.h"
 
 namespace Nivra {
 
@@ -19,5 +24,13 @@ std::atomic<IDisplayBackend*> gBackend{&gHeadless};
 
 void SetDisplayBackend(IDisplayBackend* backend) { gBackend = backend ? backend : &gHeadless; }
 IDisplayBackend* GetDisplayBackend() { return gBackend; }
+
+const char* StartDisplayBackend() {
+  const char* display = std::getenv("DISPLAY");
+  std::string choice = GetSetting("DISPLAY", display && *display ? "gtk" : "headless");
+  if (choice == "gtk" && StartGtkDisplay()) return "gtk";
+  SetDisplayBackend(nullptr);
+  return "headless";
+}
 
 }  // namespace Nivra

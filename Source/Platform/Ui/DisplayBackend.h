@@ -3,6 +3,14 @@
 // all state and pixels itself; a backend only mirrors them to a real desktop
 // and feeds the user's input back through Input.h. The headless backend (the
 // default) does nothing, which makes the system run without any display.
+//
+// The gtk backend (Gtk/) mirrors the windows of one thread, the display
+// thread: the thread that called StartDisplayBackend. Notices may come from
+// any thread; the backend only records them there and applies them on the
+// display thread at a safe point (when it pumps or waits), reading the window
+// records then. A wait of the display thread dispatches the GLib main context
+// (AlertableSleep.h's waiter), so its GetMessage, WaitForMessages and
+// alertable sleeps serve the page engine too.
 #include <cstdint>
 
 #include "Platform/Ui/UiTypes.h"
@@ -13,8 +21,16 @@ class IDisplayBackend {
  public:
   virtual ~IDisplayBackend() = default;
   // What changed about a top-level window.
-  enum Change : uint32_t { Created = 1, Destroyed = 2, Shown = 4, Hidden = 8, Moved = 16, Pixels = 32 };
+  // Notices come for top-level and child windows alike; Reparented follows a
+  // SetParent (a window may have become or stopped being top-level), Styled a
+  // change of styles, owner or text, Cursor a new cursor shape.
+  enum Change : uint32_t {
+    Created = 1, Destroyed = 2, Shown = 4, Hidden = 8, Moved = 16, Pixels = 32,
+    Reparented = 64, Styled = 128, Activated = 256, Cursor = 512, Flashed = 1024
+  };
   virtual void WindowChanged(WindowHandle window, uint32_t changes) = 0;
+  // New pixels in `damage` (window coordinates of `window`, which may be a child).
+  virtual void PixelsChanged(WindowHandle window, const Rect& damage) { (void)damage; WindowChanged(window, Pixels); }
   // Called by a thread that looks for input before it retrieves messages; a
   // real backend reads its events here and calls the Input.h functions.
   virtual void PumpEvents() = 0;
@@ -23,9 +39,21 @@ class IDisplayBackend {
   virtual bool HasNativeViews() const { return false; }
   virtual bool AttachNativeView(WindowHandle /*window*/, void* /*view*/) { return false; }
   virtual void DetachNativeView(WindowHandle /*window*/) {}
+  // Gives the keyboard to the window's native view (SetFocus on it).
+  virtual void FocusNativeView(WindowHandle /*window*/) {}
+
+  // The monitor's rectangle and work area, when the backend knows them.
+  virtual bool ScreenAreas(Rect* /*screen*/, Rect* /*work*/) { return false; }
 };
 
 void SetDisplayBackend(IDisplayBackend* backend);  // null restores the headless backend
 IDisplayBackend* GetDisplayBackend();
+
+// Chooses the backend from the setting DISPLAY (environment NIVRA_DISPLAY):
+// "headless", or "gtk" (GTK 3 on X11, through XWayland on a Wayland desktop).
+// Unset, gtk is chosen when the environment names an X display. The calling
+// thread becomes the display thread. A gtk backend that cannot open its
+// display leaves the headless one in place. Returns the name in use.
+const char* StartDisplayBackend();
 
 }  // namespace Nivra

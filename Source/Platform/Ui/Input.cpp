@@ -136,6 +136,45 @@ void NoteHover(WindowHandle window, bool nonClient) {
   system.hoverNonClient = nonClient;
 }
 
+// The press in a native view: the view takes the click itself; its window
+// hears WM_MOUSEACTIVATE and its top-level window is activated.
+bool CookViewPress(ThreadQueue& queue, const InputEvent& event) {
+  auto window = FindWindow(event.target);
+  if (!window || window->thread != queue.thread) return false;
+  WindowObject* top = TopLevelOf(window.get());
+  LResult answer = SendMessage(window->handle, WM_MOUSEACTIVATE, WParam(NumberFromHandle(top->handle)),
+                               MakeLParam(HTCLIENT, WM_LBUTTONDOWN));
+  if (!IsWindow(window->handle)) return false;
+  if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && queue.active != top->handle)
+    ActivateWindow(top, WA_CLICKACTIVE);
+  return false;
+}
+
+void CookFocusChange(ThreadQueue& queue, const InputEvent& event) {
+  WindowObject* window = FindWindowRaw(event.target);
+  if (!window || window->thread != queue.thread) return;
+  if (event.kind == InputEvent::FocusGained) {
+    if (queue.active != window->handle && !(window->style & WS_DISABLED)) ActivateWindow(window, WA_ACTIVE);
+    return;
+  }
+  WindowHandle old = queue.active;
+  if (!old) return;
+  ActivateWindow(nullptr, WA_INACTIVE);
+  if (IsWindow(old)) SendMessage(old, WM_ACTIVATEAPP, 0, 0);
+}
+
+// The wheel goes to the focus window (else the active one), as the system sends it.
+bool CookWheel(ThreadQueue& queue, const InputEvent& event, Message* out) {
+  WindowHandle target = queue.focus && IsWindow(queue.focus) ? queue.focus : queue.active;
+  if (!target) target = MouseTarget(event.point);
+  auto window = FindWindow(target);
+  if (!window || window->thread != queue.thread) return false;
+  uint32_t keys = MouseKeyFlags(queue.keyState);
+  *out = Message{target, WM_MOUSEWHEEL, WParam((uint32_t(uint16_t(int16_t(event.delta))) << 16) | keys),
+                 PointToLParam(event.point), event.time, event.point};
+  return true;
+}
+
 }  // namespace
 
 int16_t GetKeyState(uint32_t virtualKey) {
@@ -155,33 +194,31 @@ void MoveCursor(Point screenPoint) {
   QueueInput(InjectionWindow(screenPoint), event);
 }
 
+// A press or release at the point; display input moves the cursor when taken.
+static void QueueButton(MouseButton button, bool down, Point point, bool doubleClick, bool fromDisplay) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(System().lock);
+    System().asyncKeyState[ButtonKey(button)] = down ? 0x80 : 0;
+  }
+  InputEvent event;
+  event.kind = down ? InputEvent::Down : InputEvent::Up;
+  event.button = button;
+  event.doubleClick = down && doubleClick;
+  event.point = point;
+  event.fromDisplay = fromDisplay;
+  QueueInput(InjectionWindow(point), event);
+}
+
 void PressMouseButton(MouseButton button, bool doubleClick) {
   Point point;
   GetCursorPos(&point);
-  {
-    std::lock_guard<std::recursive_mutex> guard(System().lock);
-    System().asyncKeyState[ButtonKey(button)] = 0x80;
-  }
-  InputEvent event;
-  event.kind = InputEvent::Down;
-  event.button = button;
-  event.doubleClick = doubleClick;
-  event.point = point;
-  QueueInput(InjectionWindow(point), event);
+  QueueButton(button, true, point, doubleClick, false);
 }
 
 void ReleaseMouseButton(MouseButton button) {
   Point point;
   GetCursorPos(&point);
-  {
-    std::lock_guard<std::recursive_mutex> guard(System().lock);
-    System().asyncKeyState[ButtonKey(button)] = 0;
-  }
-  InputEvent event;
-  event.kind = InputEvent::Up;
-  event.button = button;
-  event.point = point;
-  QueueInput(InjectionWindow(point), event);
+  QueueButton(button, false, point, false, false);
 }
 
 void ClickAt(Point screenPoint, MouseButton button) {
@@ -238,6 +275,46 @@ void TypeKey(uint32_t virtualKey) {
   ReleaseKey(virtualKey);
 }
 
+void DisplayMouseMove(Point screenPoint) {
+  InputEvent event;
+  event.kind = InputEvent::Move;
+  event.point = screenPoint;
+  event.fromDisplay = true;
+  QueueInput(InjectionWindow(screenPoint), event);
+}
+
+void DisplayMouseButton(MouseButton button, bool down, Point screenPoint, bool doubleClick) {
+  QueueButton(button, down, screenPoint, doubleClick, true);
+}
+
+void DisplayMouseWheel(Point screenPoint, int32_t delta) {
+  InputEvent event;
+  event.kind = InputEvent::Wheel;
+  event.point = screenPoint;
+  event.delta = delta;
+  event.fromDisplay = true;
+  QueueInput(InjectionWindow(screenPoint), event);
+}
+
+void DisplayKey(uint32_t virtualKey, bool down) {
+  if (down) PressKey(virtualKey);
+  else ReleaseKey(virtualKey);
+}
+
+void DisplayViewPressed(WindowHandle window, Point screenPoint) {
+  InputEvent event;
+  event.kind = InputEvent::ViewPress;
+  event.point = screenPoint;
+  event.fromDisplay = true;
+  QueueInput(window, event);
+}
+
+void DisplayFocusChanged(WindowHandle window, bool gained) {
+  InputEvent event;
+  event.kind = gained ? InputEvent::FocusGained : InputEvent::FocusLost;
+  QueueInput(window, event);
+}
+
 bool TrackMouseLeave(WindowHandle window, uint32_t flags) {
   WindowObject* w = FindWindowRaw(window);
   if (!w) return false;
@@ -261,7 +338,17 @@ bool CookInput(ThreadQueue& queue, const InputEvent& queued, Message* out) {
   // The window is found now, not when the input was queued: a press handled
   // before may have set the capture or started a drag.
   InputEvent event = queued;
+  if (event.fromDisplay) {
+    std::lock_guard<std::recursive_mutex> guard(System().lock);
+    System().cursor = event.point;
+  }
   bool key = event.kind == InputEvent::KeyDown || event.kind == InputEvent::KeyUp;
+  if (event.kind == InputEvent::ViewPress) return CookViewPress(queue, event);
+  if (event.kind == InputEvent::FocusGained || event.kind == InputEvent::FocusLost) {
+    CookFocusChange(queue, event);
+    return false;
+  }
+  if (event.kind == InputEvent::Wheel) return CookWheel(queue, event, out);
   WindowHandle target = key ? KeyTarget() : MouseTarget(event.point);
   if (!target && !key) NoteHover(nullptr, false);
   auto window = FindWindow(target);
@@ -322,7 +409,8 @@ bool CookInput(ThreadQueue& queue, const InputEvent& queued, Message* out) {
 
   bool nonClient = hit != HTCLIENT;
   if (event.kind == InputEvent::Move) NoteHover(handle, nonClient);
-  bool doubleClick = event.doubleClick && (window->windowClass->style & CS_DBLCLKS);
+  // Non-client double clicks come whatever the class style, as the system gives them.
+  bool doubleClick = event.doubleClick && (nonClient || (window->windowClass->style & CS_DBLCLKS));
   if (nonClient) {
     if (hit == HTNOWHERE || hit == HTERROR || hit == HTTRANSPARENT) return false;
     out->message = event.kind == InputEvent::Move

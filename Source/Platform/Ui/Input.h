@@ -51,6 +51,24 @@ void PressKey(uint32_t virtualKey);
 void ReleaseKey(uint32_t virtualKey);
 void TypeKey(uint32_t virtualKey);  // press and release
 
+// Input from a display backend, at the screen point where it happened. The
+// cursor moves to that point when the thread takes the input (not when it is
+// queued), so GetCursorPos while a message is handled tells where it happened.
+// doubleClick: the display's own double-click time and distance were met; a
+// non-client double click arrives as such whatever the class style.
+constexpr int32_t WHEEL_DELTA = 120;
+void DisplayMouseMove(Point screenPoint);
+void DisplayMouseButton(MouseButton button, bool down, Point screenPoint, bool doubleClick);
+void DisplayMouseWheel(Point screenPoint, int32_t delta);  // WHEEL_DELTA a notch, positive away from the user
+void DisplayKey(uint32_t virtualKey, bool down);
+// A press inside a native view of `window`: WM_MOUSEACTIVATE and activation,
+// as a press on the window would give, without a mouse message.
+void DisplayViewPressed(WindowHandle window, Point screenPoint);
+// The display gave the keyboard to the top-level `window` (gained), or took it
+// from the program's windows for another program (lost): the active window is
+// then deactivated and hears WM_ACTIVATEAPP.
+void DisplayFocusChanged(WindowHandle window, bool gained);
+
 // Asks for WM_MOUSELEAVE / WM_NCMOUSELEAVE when the mouse leaves the window.
 constexpr uint32_t TME_LEAVE = 0x0002;
 constexpr uint32_t TME_NONCLIENT = 0x0010;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Platform/AlertableSleep.h"
 #include "Platform/Clock.h"
 #include "Platform/Thread.h"
 #include "Platform/Ui/DisplayBackend.h"
@@ -287,8 +288,14 @@ static bool Retrieve(Message* out, WindowHandle filter, uint32_t filterMin, uint
     if (!queue.posted.empty() || queue.quitPosted || !queue.input.empty() || !queue.sent.empty()) continue;
     int32_t left = TimeToNextTimer(queue, now);
     auto ready = [&] { return !queue.posted.empty() || queue.quitPosted || !queue.input.empty() || !queue.sent.empty(); };
-    if (left < 0) queue.wake.wait(lock, ready);
-    else queue.wake.wait_for(lock, std::chrono::milliseconds(left), ready);
+    if (HasAlertWaiter()) {
+      lock.unlock();
+      AlertableSleep(left < 0 ? kInfiniteWait : uint32_t(left));
+    } else if (left < 0) {
+      queue.wake.wait(lock, ready);
+    } else {
+      queue.wake.wait_for(lock, std::chrono::milliseconds(left), ready);
+    }
   }
 }
 
@@ -319,7 +326,12 @@ bool WaitForMessages(uint32_t milliseconds) {
     if (left <= 0) return false;
     int32_t timerLeft = TimeToNextTimer(queue, now);
     if (timerLeft >= 0 && timerLeft < left) left = timerLeft;
-    queue.wake.wait_for(lock, std::chrono::milliseconds(left), ready);
+    if (HasAlertWaiter()) {
+      lock.unlock();
+      AlertableSleep(uint32_t(left));
+    } else {
+      queue.wake.wait_for(lock, std::chrono::milliseconds(left), ready);
+    }
   }
 }
 

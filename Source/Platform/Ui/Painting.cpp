@@ -120,11 +120,18 @@ DeviceContext* GetWindowDC(WindowHandle handle) {
   return dc;
 }
 
+// Tells the display about new pixels; it takes them at its next safe point.
+static void NotePixels(WindowHandle handle, const Rect* clientArea) {
+  WindowObject* w = FindWindowRaw(handle);
+  if (!w) return;
+  Rect damage = clientArea ? clientArea->Offset(w->client.left, w->client.top) : Rect{0, 0, w->rect.Width(), w->rect.Height()};
+  if (!damage.IsEmpty()) GetDisplayBackend()->PixelsChanged(handle, damage);
+}
+
 int32_t ReleaseDC(WindowHandle handle, DeviceContext* context) {
   if (!context) return 0;
   delete context;
-  if (handle && !(FindWindowRaw(handle) && FindWindowRaw(handle)->parent))
-    GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Pixels);
+  if (handle) NotePixels(handle, nullptr);
   return 1;
 }
 
@@ -148,7 +155,8 @@ DeviceContext* BeginPaint(WindowHandle handle, PaintInfo* paint) {
 
 bool EndPaint(WindowHandle handle, const PaintInfo* paint) {
   if (!paint) return false;
-  ReleaseDC(handle, paint->context);
+  delete paint->context;
+  NotePixels(handle, paint->paint.IsEmpty() ? nullptr : &paint->paint);
   return true;
 }
 
@@ -179,7 +187,7 @@ bool UpdateLayeredWindow(WindowHandle handle, DeviceContext*, const Point* desti
     w->surface->MarkDirty();
   }
   w->layeredContent = true;
-  if (!w->parent) GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Pixels);
+  NotePixels(handle, nullptr);
   return true;
 }
 

@@ -1,4 +1,4 @@
-// The primary screen (size and work area from settings) and the cursor.
+// The primary screen (size and work area from the display or the settings) and the cursor.
 #include "Platform/Ui/Screen.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Common/Settings.h"
+#include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/WindowSystem.h"
 
 namespace Nivra {
@@ -52,8 +53,18 @@ const ScreenSettings& Current() {
 
 }  // namespace
 
-Size GetScreenSize() { return Current().size; }
-Rect GetWorkArea() { return Current().work; }
+// A real display's monitor wins over the settings.
+Size GetScreenSize() {
+  Rect screen, work;
+  if (GetDisplayBackend()->ScreenAreas(&screen, &work)) return {screen.Width(), screen.Height()};
+  return Current().size;
+}
+
+Rect GetWorkArea() {
+  Rect screen, work;
+  if (GetDisplayBackend()->ScreenAreas(&screen, &work)) return work;
+  return Current().work;
+}
 
 void ReloadScreenSettings() {
   std::lock_guard<std::recursive_mutex> guard(System().lock);

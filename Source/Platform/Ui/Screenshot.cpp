@@ -24,8 +24,9 @@ void ClipToRegion(cairo_t* cr, const WindowObject& window, int32_t x, int32_t y)
   cairo_clip(cr);
 }
 
-// Draws the window at (x, y) and its visible children over it, bottom to top.
-void Compose(cairo_t* cr, const WindowObject& window, int32_t x, int32_t y) {
+}  // namespace
+
+void ComposeWindow(cairo_t* cr, const WindowObject& window, int32_t x, int32_t y) {
   if (!window.surface) return;
   cairo_save(cr);
   cairo_rectangle(cr, x, y, window.rect.Width(), window.rect.Height());
@@ -38,10 +39,12 @@ void Compose(cairo_t* cr, const WindowObject& window, int32_t x, int32_t y) {
   for (auto at = window.children.rbegin(); at != window.children.rend(); ++at) {
     const WindowObject& child = **at;
     if (!(child.style & WS_VISIBLE)) continue;
-    Compose(cr, child, x + window.client.left + child.rect.left, y + window.client.top + child.rect.top);
+    ComposeWindow(cr, child, x + window.client.left + child.rect.left, y + window.client.top + child.rect.top);
   }
   cairo_restore(cr);
 }
+
+namespace {
 
 void PaintPending(WindowObject& window) {
   if (window.thread == CurrentUiThreadId() && IsVisibleChain(window)) UpdateWindow(window.handle);
@@ -105,7 +108,7 @@ std::unique_ptr<Surface> CaptureWindow(WindowHandle handle) {
   EnsureSurface(*window);
   auto picture = std::make_unique<Surface>(window->rect.Width(), window->rect.Height());
   cairo_t* cr = cairo_create(picture->Native());
-  Compose(cr, *window, 0, 0);
+  ComposeWindow(cr, *window, 0, 0);
   cairo_destroy(cr);
   return picture;
 }
@@ -121,7 +124,7 @@ std::unique_ptr<Surface> CaptureScreen() {
   for (auto at = System().topLevel.rbegin(); at != System().topLevel.rend(); ++at) {
     WindowObject& window = **at;
     if (!(window.style & WS_VISIBLE) || (window.style & WS_MINIMIZE)) continue;
-    Compose(cr, window, window.rect.left, window.rect.top);
+    ComposeWindow(cr, window, window.rect.left, window.rect.top);
   }
   cairo_destroy(cr);
   return picture;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Ui/DisplayBackend.h"
+#include "Platform/Ui/NativeView.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/WindowSystem.h"
 
@@ -232,7 +233,7 @@ WindowHandle CreateWindowEx(uint32_t exStyle, const char16_t* className, const c
   window->created = true;
   SendMessage(handle, WM_SIZE, SIZE_RESTORED, MakeLParam(window->client.Width(), window->client.Height()));
   SendMessage(handle, WM_MOVE, 0, MakeLParam(window->rect.left + window->client.left, window->rect.top + window->client.top));
-  if (!window->parent) GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Created);
+  GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Created);
   if (style & WS_MAXIMIZE) ShowWindow(handle, SW_SHOWMAXIMIZED);
   else if (style & WS_MINIMIZE) ShowWindow(handle, SW_SHOWMINNOACTIVE);
   else if (style & WS_VISIBLE) ShowWindow(handle, child ? SW_SHOWNA : SW_SHOW);
@@ -269,6 +270,7 @@ static void Unlink(WindowObject& window) {
   if (system.capture == window.handle) system.capture = nullptr;
   if (system.hover == window.handle) system.hover = nullptr;
   if (system.drag.window == window.handle) system.drag = DragState{};
+  DetachNativeView(window.handle);
   window.parent = nullptr;
   window.children.clear();
   system.windows.erase(NumberFromHandle(window.handle));
@@ -288,10 +290,11 @@ bool DestroyWindow(WindowHandle handle) {
     if (window->parent) window->style &= ~WS_VISIBLE;
     else ShowWindow(handle, SW_HIDE);
   }
-  bool topLevel = window->parent == nullptr;
+  WindowHandle parent = window->parent ? window->parent->handle : nullptr;
   SendDestroy(*window);
   Unlink(*window);
-  if (topLevel) GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Destroyed);
+  GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Destroyed);
+  if (parent) GetDisplayBackend()->WindowChanged(parent, IDisplayBackend::Pixels);  // what it covered shows again
   return true;
 }
 
@@ -332,6 +335,7 @@ WindowHandle SetParent(WindowHandle handle, WindowHandle newParent) {
   for (WindowObject* p = parent.get(); p; p = p->parent)
     if (p == window.get()) return nullptr;  // no cycles
   WindowHandle old = window->parent ? window->parent->handle : GetDesktopWindow();
+  if (window->parent) GetDisplayBackend()->WindowChanged(old, IDisplayBackend::Pixels);
   auto& siblings = SiblingsOf(*window);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), window.get()), siblings.end());
   window->parent = parent.get();
@@ -342,6 +346,7 @@ WindowHandle SetParent(WindowHandle handle, WindowHandle newParent) {
     window->owner = nullptr;
   }
   InvalidateAll(*window, true, true);
+  GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Reparented);
   return old;
 }
 
@@ -407,6 +412,8 @@ intptr_t SetWindowLongPtr(WindowHandle handle, int32_t index, intptr_t value) {
       break;
     default: return 0;
   }
+  if (index == GWL_STYLE || index == GWL_EXSTYLE || index == GWLP_HWNDPARENT)
+    GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Styled);
   return old;
 }
 

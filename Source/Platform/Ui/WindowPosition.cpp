@@ -69,6 +69,7 @@ bool ChangeWindowPos(WindowObject& window, WindowHandle insertAfter, int32_t x, 
       window.style |= WS_VISIBLE;
       InvalidateAll(window, true, true);
       NoteWindowShown(window);
+      GetDisplayBackend()->WindowChanged(window.handle, IDisplayBackend::Shown);
     }
   }
   if (position.flags & SWP_HIDEWINDOW) HideWindowState(window);
@@ -82,7 +83,8 @@ bool ChangeWindowPos(WindowObject& window, WindowHandle insertAfter, int32_t x, 
     if (!clientSized && !sized) position.flags |= SWP_NOSIZE;
   }
   SendMessage(window.handle, WM_WINDOWPOSCHANGED, 0, LParam(&position));
-  if (!window.parent && (moved || sized)) GetDisplayBackend()->WindowChanged(window.handle, IDisplayBackend::Moved);
+  if (moved || sized || !(position.flags & SWP_NOZORDER))
+    GetDisplayBackend()->WindowChanged(window.handle, IDisplayBackend::Moved);
   if (!(flags & SWP_NOACTIVATE) && !window.parent && (window.style & WS_VISIBLE) && !(flags & SWP_HIDEWINDOW) &&
       !(flags & SWP_NOZORDER))
     ActivateWindow(&window, WA_ACTIVE);
@@ -125,7 +127,7 @@ void HideWindowState(WindowObject& window) {
       }
   }
   if (queue.active == window.handle) ActivateWindow(NextToActivate(window), WA_ACTIVE);
-  if (!window.parent) GetDisplayBackend()->WindowChanged(window.handle, IDisplayBackend::Hidden);
+  GetDisplayBackend()->WindowChanged(window.handle, IDisplayBackend::Hidden);
 }
 
 static void SendSizeState(WindowObject& window, uint32_t type) {
@@ -155,6 +157,7 @@ static void Restore(WindowObject& window) {
     return;
   }
   window.style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+  if (wasMinimized) GetDisplayBackend()->WindowChanged(window.handle, IDisplayBackend::Styled);
   Rect r = window.normalRect;
   ChangeWindowPos(window, HWND_TOP, r.left, r.top, r.Width(), r.Height(), SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -176,7 +179,7 @@ bool ShowWindow(WindowHandle handle, int32_t command) {
     if (!IsWindow(handle)) return false;
     window.style |= WS_VISIBLE;
     InvalidateAll(window, true, true);
-    if (!window.parent) GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Shown);
+    GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Shown);
   }
   switch (command) {
     case SW_SHOWMINIMIZED:
@@ -187,6 +190,7 @@ bool ShowWindow(WindowHandle handle, int32_t command) {
         if (!(window.style & WS_MAXIMIZE)) window.normalRect = window.rect;
         window.style = (window.style & ~WS_MAXIMIZE) | WS_MINIMIZE;
         SendSizeState(window, SIZE_MINIMIZED);
+        GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Styled);
         if (CurrentQueue().active == handle) ActivateWindow(NextToActivate(window), WA_ACTIVE);
       }
       break;
@@ -230,6 +234,7 @@ void ActivateWindow(WindowObject* window, uint32_t how) {
     System().foreground = newActive;
   }
   if (newActive) {
+    GetDisplayBackend()->WindowChanged(newActive, IDisplayBackend::Activated);
     SendMessage(newActive, WM_NCACTIVATE, 1, 0);
     SendMessage(newActive, WM_ACTIVATE, how, LParam(NumberFromHandle(old)));
   } else if (queue.focus) {
@@ -273,7 +278,10 @@ WindowHandle SetFocus(WindowHandle handle) {
   if (queue.focus == handle) return old;
   queue.focus = handle;
   if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, WParam(NumberFromHandle(handle)), 0);
-  if (handle && queue.focus == handle) SendMessage(handle, WM_SETFOCUS, WParam(NumberFromHandle(old)), 0);
+  if (handle && queue.focus == handle) {
+    GetDisplayBackend()->FocusNativeView(handle);
+    SendMessage(handle, WM_SETFOCUS, WParam(NumberFromHandle(old)), 0);
+  }
   return old;
 }
 

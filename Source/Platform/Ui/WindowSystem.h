@@ -18,6 +18,8 @@
 #include "Platform/Ui/Surface.h"
 #include "Platform/Ui/Window.h"
 
+typedef struct _cairo cairo_t;
+
 namespace Nivra {
 
 struct ClassRecord {
@@ -76,9 +78,11 @@ struct TimerRecord {
 };
 
 struct InputEvent {
-  enum Kind { Move, Down, Up, KeyDown, KeyUp } kind = Move;
+  enum Kind { Move, Down, Up, KeyDown, KeyUp, Wheel, ViewPress, FocusGained, FocusLost } kind = Move;
   MouseButton button = MouseButton::Left;
   bool doubleClick = false;
+  bool fromDisplay = false;  // the cursor moves to point when the input is taken
+  int32_t delta = 0;         // Wheel
   Point point;
   uint32_t key = 0;
   WindowHandle target = nullptr;
@@ -191,6 +195,10 @@ bool DragInProgress();
 // Built-in control classes.
 void RegisterBuiltInClasses();
 void BeginMenuClick(WindowObject& window, Point screenPoint);
+
+// Draws the window at (x, y) with its visible children over it, bottom to top,
+// clipped to its region (screenshots and the display backend).
+void ComposeWindow(cairo_t* cr, const WindowObject& window, int32_t x, int32_t y);
 
 // Moments for automatic screenshots.
 void NoteWindowShown(WindowObject& window);

@@ -1,0 +1,502 @@
+// The gtk display backend: mirrors, the safe point where notices are applied
+// and pixels pushed, native views, and the one wait of the display thread.
+#include "Platform/Ui/Gtk/GtkDisplay.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/AlertableSleep.h"
+#include "Platform/Ui/DisplayBackend.h"
+#include "Platform/Ui/Gtk/GtkInput.h"
+#include "Platform/Ui/Input.h"
+#include "Platform/Ui/WindowSystem.h"
+
+namespace Nivra {
+
+namespace {
+
+// The native window that mirrors one top-level window.
+struct Mirror {
+  GtkWidget* window = nullptr;  // an undecorated GtkWindow
+  GtkWidget* overlay = nullptr;  // holds the holders of native views, stacked in attach order
+  cairo_surface_t* pixels = nullptr;  // the composed window, premultiplied ARGB
+  Rect rect;                    // as last given to the X server
+  Rect damage;                  // window coordinates, not yet pushed
+  bool shown = false;
+  bool iconified = false;
+  bool rgba = false;            // an RGBA visual (a compositing manager runs)
+  bool layered = false;
+  uint32_t style = 0, exStyle = 0;
+  WindowHandle owner = nullptr;
+};
+
+// A native view kept at the client rectangle of its window. The holder (a
+// GtkLayout, which has its own X-side window) clips the view to the part of
+// the client area its ancestors leave visible.
+struct View {
+  WindowHandle window = nullptr;
+  GtkWidget* view = nullptr;
+  GtkWidget* holder = nullptr;
+  WindowHandle host = nullptr;  // the top-level window whose mirror holds it
+  Rect place;                   // the holder's rectangle in that window
+};
+
+Rect ClientInTopLevel(const WindowObject& window, const WindowObject& top) {
+  Point origin = ClientOriginOnScreen(window);
+  int32_t x = origin.x - top.rect.left, y = origin.y - top.rect.top;
+  return {x, y, x + window.client.Width(), y + window.client.Height()};
+}
+
+class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
+ public:
+  bool Start() {
+    gdk_set_allowed_backends("x11");
+    setenv("GDK_SCALE", "1", 1);
+    setenv("GDK_DPI_SCALE", "1", 1);
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    mThread = CurrentUiThreadId();
+    mContext = g_main_context_default();
+    return true;
+  }
+
+  UiThreadId Thread() const { return mThread; }
+
+  void WindowChanged(WindowHandle window, uint32_t changes) override { Note(window, changes, nullptr); }
+  void PixelsChanged(WindowHandle window, const Rect& damage) override { Note(window, Pixels, &damage); }
+
+  void PumpEvents() override {
+    if (CurrentUiThreadId() != mThread) return;
+    Flush();
+    for (int i = 0; i < 256 && g_main_context_iteration(mContext, FALSE); ++i) {
+    }
+    Flush();
+  }
+
+  // The wait of the display thread: GLib's sources (X events, the page
+  // engine's IPC) are dispatched while it waits; Wake ends it from any thread.
+  void Wait(uint32_t ms) override {
+    Flush();
+    if (ms == 0) {
+      g_main_context_iteration(mContext, FALSE);
+      return;
+    }
+    GSource* timeout = nullptr;
+    if (ms != kInfiniteWait) {
+      timeout = g_timeout_source_new(ms);
+      g_source_set_callback(timeout, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+      g_source_attach(timeout, mContext);
+    }
+    g_main_context_iteration(mContext, TRUE);
+    if (timeout) {
+      g_source_destroy(timeout);
+      g_source_unref(timeout);
+    }
+    Flush();
+  }
+  void Wake() override { g_main_context_wakeup(mContext); }
+
+  bool HasNativeViews() const override { return true; }
+
+  bool AttachNativeView(WindowHandle window, void* widget) override {
+    if (CurrentUiThreadId() != mThread || !GTK_IS_WIDGET(widget)) return false;
+    WindowObject* w = FindWindowRaw(window);
+    if (!w || w->thread != mThread) return false;
+    DetachNativeView(window);
+    View view;
+    view.window = window;
+    view.view = GTK_WIDGET(g_object_ref(widget));
+    view.holder = GTK_WIDGET(g_object_ref_sink(gtk_layout_new(nullptr, nullptr)));
+    gtk_layout_put(GTK_LAYOUT(view.holder), view.view, 0, 0);
+    gtk_widget_show(view.view);
+    ConnectViewInput(view.view, window);
+    mViews.push_back(view);
+    PlaceViews();
+    return true;
+  }
+
+  void DetachNativeView(WindowHandle window) override {
+    auto at = std::find_if(mViews.begin(), mViews.end(), [&](const View& v) { return v.window == window; });
+    if (at == mViews.end()) return;
+    View view = *at;
+    mViews.erase(at);
+    DisconnectViewInput(view.view, view.window);
+    if (GtkWidget* parent = gtk_widget_get_parent(view.holder)) gtk_container_remove(GTK_CONTAINER(parent), view.holder);
+    gtk_container_remove(GTK_CONTAINER(view.holder), view.view);
+    g_object_unref(view.holder);
+    g_object_unref(view.view);
+  }
+
+  void FocusNativeView(WindowHandle window) override {
+    if (CurrentUiThreadId() != mThread) return;
+    for (View& view : mViews)
+      if (view.window == window) {
+        PlaceViews();
+        if (GtkWidget* top = gtk_widget_get_toplevel(view.holder); GTK_IS_WINDOW(top)) gtk_window_present(GTK_WINDOW(top));
+        gtk_widget_grab_focus(view.view);
+      }
+  }
+
+  bool ScreenAreas(Rect* screen, Rect* work) override {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return false;
+    GdkRectangle g, w;
+    gdk_monitor_get_geometry(monitor, &g);
+    gdk_monitor_get_workarea(monitor, &w);
+    *screen = {g.x, g.y, g.x + g.width, g.y + g.height};
+    *work = {w.x, w.y, w.x + w.width, w.y + w.height};
+    return true;
+  }
+
+  // The mirror of a top-level window, or null.
+  Mirror* MirrorOf(WindowHandle window) {
+    auto found = mMirrors.find(window);
+    return found == mMirrors.end() ? nullptr : &found->second;
+  }
+
+  // Iconify and deiconify made by the window manager or the user arrive as
+  // the system commands; our own (SyncMirror) are expected and not echoed.
+  void StateChanged(WindowHandle window, const GdkEventWindowState* event) {
+    Mirror* mirror = MirrorOf(window);
+    if (!mirror || !(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return;
+    bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (iconified == mirror->iconified) return;
+    mirror->iconified = iconified;
+    PostMessage(window, WM_SYSCOMMAND, iconified ? SC_MINIMIZE : SC_RESTORE, 0);
+  }
+
+  // Focus that leaves a mirror may go to another of ours; it is lost to
+  // another program when none of ours has it once the events have settled.
+  void FocusLeft(WindowHandle window) {
+    mFocusLeft = window;
+    if (mFocusCheck) return;
+    mFocusCheck = g_timeout_add(50, +[](gpointer) -> gboolean {
+      GtkDisplay& self = Instance();
+      self.mFocusCheck = 0;
+      for (auto& [handle, mirror] : self.mMirrors)
+        if (gtk_window_has_toplevel_focus(GTK_WINDOW(mirror.window))) return G_SOURCE_REMOVE;
+      if (IsWindow(self.mFocusLeft)) DisplayFocusChanged(self.mFocusLeft, false);
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+  }
+
+  void Draw(WindowHandle window, cairo_t* cr) {
+    Mirror* mirror = MirrorOf(window);
+    if (!mirror || !mirror->pixels) return;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (!mirror->rgba) {
+      // Without a compositing manager partial alpha is blended over black.
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_paint(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+    cairo_set_source_surface(cr, mirror->pixels, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+
+  // Applies the recorded notices: the safe point, on the display thread only.
+  void Flush() {
+    if (CurrentUiThreadId() != mThread || mFlushing) return;
+    std::unordered_map<WindowHandle, Pending> pending;
+    {
+      std::lock_guard<std::mutex> guard(mLock);
+      pending.swap(mPending);
+    }
+    if (pending.empty()) return;
+    mFlushing = true;
+    bool layout = false;
+    for (auto& [handle, note] : pending) {
+      WindowObject* w = FindWindowRaw(handle);
+      if (!w || w->parent) DropMirror(handle);  // destroyed, or now a child
+      if (!w || w->thread != mThread) {
+        layout = true;
+        continue;
+      }
+      WindowObject* top = TopLevelOf(w);
+      Mirror& mirror = MirrorFor(*top);
+      if (note.changes & ~uint32_t(Pixels)) layout = true;
+      SyncMirror(*top, mirror, note.changes);
+      Rect damage{0, 0, top->rect.Width(), top->rect.Height()};
+      if (note.changes == Pixels && !note.whole) {
+        Rect r = note.damage;
+        if (w != top) {
+          Rect screen = ScreenRectOf(*w);
+          r = r.Offset(screen.left - top->rect.left, screen.top - top->rect.top);
+        }
+        damage = IntersectRects(r, damage);
+      }
+      if (note.changes & (Pixels | Shown | Hidden | Moved | Reparented | Created | Styled | Destroyed))
+        mirror.damage = UnionRects(mirror.damage, damage);
+    }
+    if (layout) PlaceViews();
+    for (auto& [handle, mirror] : mMirrors) Present(handle, mirror);
+    gdk_display_flush(gdk_display_get_default());
+    mFlushing = false;
+  }
+
+ private:
+  struct Pending {
+    uint32_t changes = 0;
+    Rect damage;         // window coordinates of the noted window
+    bool whole = false;  // the whole window changed
+  };
+
+  void Note(WindowHandle window, uint32_t changes, const Rect* damage) {
+    {
+      std::lock_guard<std::mutex> guard(mLock);
+      Pending& note = mPending[window];
+      note.changes |= changes;
+      if (damage) note.damage = UnionRects(note.damage, *damage);
+      else note.whole = true;
+    }
+    if (CurrentUiThreadId() != mThread) Wake();
+  }
+
+  Mirror& MirrorFor(WindowObject& top) {
+    auto found = mMirrors.find(top.handle);
+    if (found != mMirrors.end()) return found->second;
+    Mirror& mirror = mMirrors[top.handle];
+    CreateNative(top, mirror);
+    return mirror;
+  }
+
+  void CreateNative(WindowObject& top, Mirror& mirror) {
+    mirror.layered = (top.exStyle & WS_EX_LAYERED) != 0;
+    mirror.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_ref_sink(mirror.window);
+    GtkWindow* window = GTK_WINDOW(mirror.window);
+    gtk_window_set_decorated(window, FALSE);
+    gtk_widget_set_app_paintable(mirror.window, TRUE);
+    GdkScreen* screen = gtk_widget_get_screen(mirror.window);
+    if (mirror.layered && gdk_screen_is_composited(screen)) {
+      if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
+        gtk_widget_set_visual(mirror.window, visual);
+        mirror.rgba = true;
+      }
+    }
+    mirror.overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(mirror.window), mirror.overlay);
+    gtk_widget_show(mirror.overlay);
+    g_signal_connect(mirror.overlay, "get-child-position",
+                     G_CALLBACK(+[](GtkOverlay*, GtkWidget* holder, GdkRectangle* place, gpointer) -> gboolean {
+                       return Instance().HolderPlace(holder, place);
+                     }), nullptr);
+    gpointer key = top.handle;
+    g_signal_connect(mirror.window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer data) -> gboolean {
+                       Instance().Draw(static_cast<WindowHandle>(data), cr);
+                       return FALSE;
+                     }), key);
+    ConnectWindowInput(mirror.window, top.handle);
+    g_signal_connect(mirror.window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                       PostMessage(static_cast<WindowHandle>(data), WM_CLOSE, 0, 0);  // the window manager's close
+                       return TRUE;
+                     }), key);
+    g_signal_connect(mirror.window, "window-state-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
+                       Instance().StateChanged(static_cast<WindowHandle>(data), event);
+                       return FALSE;
+                     }), key);
+    g_signal_connect(mirror.window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                       DisplayFocusChanged(static_cast<WindowHandle>(data), true);
+                       return FALSE;
+                     }), key);
+    g_signal_connect(mirror.window, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                       Instance().FocusLeft(static_cast<WindowHandle>(data));
+                       return FALSE;
+                     }), key);
+    mirror.rect = {};
+    mirror.style = ~top.style;  // forces the first sync of the styles
+  }
+
+  void DropMirror(WindowHandle handle) {
+    auto found = mMirrors.find(handle);
+    if (found == mMirrors.end()) return;
+    Mirror& mirror = found->second;
+    // Views survive: they leave the window before it goes.
+    for (View& view : mViews)
+      if (view.host == handle) {
+        gtk_container_remove(GTK_CONTAINER(mirror.overlay), view.holder);
+        view.host = nullptr;
+      }
+    gtk_widget_destroy(mirror.window);
+    g_object_unref(mirror.window);
+    if (mirror.pixels) cairo_surface_destroy(mirror.pixels);
+    mMirrors.erase(found);
+  }
+
+  void SyncMirror(WindowObject& top, Mirror& mirror, uint32_t changes) {
+    GtkWindow* window = GTK_WINDOW(mirror.window);
+    if (((top.exStyle & WS_EX_LAYERED) != 0) != mirror.layered && gtk_widget_get_realized(mirror.window)) {
+      // The visual is chosen at creation: a window that became layered is made again.
+      WindowHandle handle = top.handle;
+      DropMirror(handle);
+      SyncMirror(top, MirrorFor(top), changes | Created);
+      return;
+    }
+    if (top.style != mirror.style || top.exStyle != mirror.exStyle || top.owner != mirror.owner) {
+      mirror.style = top.style;
+      mirror.exStyle = top.exStyle;
+      mirror.owner = top.owner;
+      ApplyStyles(top, mirror);
+    }
+    if (!(top.rect == mirror.rect)) {
+      int32_t width = std::max(1, top.rect.Width()), height = std::max(1, top.rect.Height());
+      if (mirror.rect.Width() != top.rect.Width() || mirror.rect.Height() != top.rect.Height()) {
+        gtk_widget_set_size_request(mirror.overlay, width, height);
+        gtk_window_resize(window, width, height);
+        if (mirror.pixels) cairo_surface_destroy(mirror.pixels);
+        mirror.pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        mirror.damage = {0, 0, width, height};
+      }
+      gtk_window_move(window, top.rect.left, top.rect.top);
+      mirror.rect = top.rect;
+    }
+    bool visible = (top.style & WS_VISIBLE) != 0;
+    bool minimized = (top.style & WS_MINIMIZE) != 0;
+    if (visible && !mirror.shown) {
+      gtk_widget_show(mirror.window);
+      mirror.shown = true;
+    } else if (!visible && mirror.shown) {
+      gtk_widget_hide(mirror.window);
+      mirror.shown = false;
+    }
+    if (minimized != mirror.iconified) {
+      mirror.iconified = minimized;
+      if (minimized) gtk_window_iconify(window);
+      else gtk_window_deiconify(window);
+    }
+    if ((changes & Activated) && visible && !minimized) gtk_window_present(window);
+  }
+
+  void ApplyStyles(WindowObject& top, Mirror& mirror) {
+    GtkWindow* window = GTK_WINDOW(mirror.window);
+    bool tool = (top.exStyle & WS_EX_TOOLWINDOW) != 0;
+    gtk_window_set_skip_taskbar_hint(window, tool);
+    gtk_window_set_skip_pager_hint(window, tool);
+    gtk_window_set_keep_above(window, (top.exStyle & WS_EX_TOPMOST) != 0);
+    Mirror* owner = top.owner ? MirrorOf(top.owner) : nullptr;
+    gtk_window_set_transient_for(window, owner ? GTK_WINDOW(owner->window) : nullptr);
+  }
+
+  // Composes the damaged part of the window and hands it to the X server.
+  void Present(WindowHandle handle, Mirror& mirror) {
+    if (mirror.damage.IsEmpty() || !mirror.pixels) return;
+    WindowObject* top = FindWindowRaw(handle);
+    if (!top) return;
+    Rect damage = mirror.damage;
+    mirror.damage = {};
+    cairo_t* cr = cairo_create(mirror.pixels);
+    cairo_rectangle(cr, damage.left, damage.top, damage.Width(), damage.Height());
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    ComposeWindow(cr, *top, 0, 0);
+    cairo_destroy(cr);
+    cairo_surface_flush(mirror.pixels);
+    GdkWindow* native = gtk_widget_get_window(mirror.window);
+    if (!native || !gtk_widget_get_mapped(mirror.window)) return;
+    GdkRectangle area{damage.left, damage.top, damage.Width(), damage.Height()};
+    gdk_window_invalidate_rect(native, &area, TRUE);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_updates(native, TRUE);  // paints now, not at the next frame
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+
+  void PlaceViews() {
+    for (View& view : mViews) {
+      WindowObject* w = FindWindowRaw(view.window);
+      if (!w) continue;
+      WindowObject* top = TopLevelOf(w);
+      Mirror& mirror = MirrorFor(*top);
+      Rect client = ClientInTopLevel(*w, *top);
+      Rect clip = IntersectRects(client, {0, 0, top->rect.Width(), top->rect.Height()});
+      for (WindowObject* p = w->parent; p && !clip.IsEmpty(); p = p->parent)
+        clip = IntersectRects(clip, ClientInTopLevel(*p, *top));
+      if (view.host != top->handle) {
+        if (GtkWidget* parent = gtk_widget_get_parent(view.holder)) gtk_container_remove(GTK_CONTAINER(parent), view.holder);
+        gtk_overlay_add_overlay(GTK_OVERLAY(mirror.overlay), view.holder);
+        view.host = top->handle;
+      }
+      view.place = clip;
+      if (!IsVisibleChain(*w) || clip.IsEmpty()) {
+        gtk_widget_hide(view.holder);
+        continue;
+      }
+      gtk_layout_move(GTK_LAYOUT(view.holder), view.view, client.left - clip.left, client.top - clip.top);
+      gtk_widget_set_size_request(view.view, client.Width(), client.Height());
+      gtk_widget_show(view.holder);
+    }
+    // A later view lies above an earlier one: the overlay draws its list in order.
+    for (auto& [handle, mirror] : mMirrors) {
+      int index = 0;
+      for (View& view : mViews)
+        if (view.host == handle) gtk_overlay_reorder_overlay(GTK_OVERLAY(mirror.overlay), view.holder, index++);
+      if (index) gtk_widget_queue_resize(mirror.overlay);
+    }
+  }
+
+  bool HolderPlace(GtkWidget* holder, GdkRectangle* place) {
+    for (View& view : mViews)
+      if (view.holder == holder) {
+        *place = {view.place.left, view.place.top, view.place.Width(), view.place.Height()};
+        return TRUE;
+      }
+    return FALSE;
+  }
+
+ public:
+  static GtkDisplay& Instance() {
+    static GtkDisplay* display = new GtkDisplay();  // lives for the whole process
+    return *display;
+  }
+
+  bool Started() const { return mContext != nullptr; }
+
+ private:
+  UiThreadId mThread = 0;
+  GMainContext* mContext = nullptr;
+  std::mutex mLock;  // guards mPending
+  std::unordered_map<WindowHandle, Pending> mPending;
+  std::unordered_map<WindowHandle, Mirror> mMirrors;
+  std::vector<View> mViews;  // in the order they were attached
+  bool mFlushing = false;
+  WindowHandle mFocusLeft = nullptr;
+  guint mFocusCheck = 0;
+};
+
+}  // namespace
+
+bool StartGtkDisplay() {
+  GtkDisplay& display = GtkDisplay::Instance();
+  if (display.Started()) return display.Thread() == CurrentUiThreadId();
+  if (!display.Start()) return false;
+  SetAlertWaiter(&display);
+  SetDisplayBackend(&display);
+  return true;
+}
+
+unsigned long GtkXWindowOf(WindowHandle window) {
+  GtkDisplay& display = GtkDisplay::Instance();
+  if (!display.Started() || CurrentUiThreadId() != display.Thread()) return 0;
+  display.Flush();
+  Mirror* mirror = display.MirrorOf(window);
+  GdkWindow* native = mirror ? gtk_widget_get_window(mirror->window) : nullptr;
+  return native ? gdk_x11_window_get_xid(native) : 0;
+}
+
+void* GtkXDisplay() {
+  if (!GtkDisplay::Instance().Started()) return nullptr;
+  return gdk_x11_display_get_xdisplay(gdk_display_get_default());
+}
+
+}  // namespace Nivra

@@ -1,0 +1,34 @@
+#pragma once
+// A connection of the test's own to the X server: pixels as the server has
+// them, the desktop colour, and real input through the XTEST extension. Xlib's
+// macros stay inside XProbe.cpp.
+#include <cstdint>
+#include <string>
+
+namespace Nivra::UiTest {
+
+bool OpenProbe(const std::string& display);
+void CloseProbe();
+void SetRootColor(uint32_t rgb);
+uint32_t ProbePixel(int x, int y);  // 0xRRGGBB; 0xFFFFFFFF when it cannot be read
+void SyncBackendDisplay();          // waits until the backend's requests are handled
+
+// Real input: the pointer moves, buttons (1 left, 2 middle, 3 right, 4/5 wheel)
+// and keys by X key code.
+void FakeMotion(int x, int y);
+void FakeButton(unsigned button, bool down);
+void FakeKey(unsigned keycode, bool down);
+unsigned KeycodeOf(const char* keysymName);  // "a", "Return"...
+// Gives `keycode` the keysyms of another layout's key (lower and upper case).
+void RemapKey(unsigned keycode, const char* lower, const char* upper);
+
+// Other programs: the top-level X window at a point (0 for none), the window
+// manager's close request to it, and a window of the probe's own that takes
+// the keyboard.
+unsigned long TopLevelAt(int x, int y);
+void SendCloseRequest(unsigned long window);
+void SendIconifyRequest(unsigned long window);  // what a taskbar's "minimise" asks the window manager
+void MapWindowAgain(unsigned long window);      // a taskbar's "restore" after an iconify
+void TakeKeyboardWithOwnWindow();
+
+}  // namespace Nivra::UiTest
