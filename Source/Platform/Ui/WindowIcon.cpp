@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/Ui/BmpImage.h"
+#include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/Window.h"
 
 namespace Nivra {
@@ -15,7 +16,6 @@ struct IconTable {
   std::mutex lock;
   std::map<std::pair<uintptr_t, uint32_t>, std::shared_ptr<const Image>> windows;
   std::map<std::u16string, std::shared_ptr<const Image>> classes;
-  IconChangedHandler changed = nullptr;
 };
 
 IconTable& Icons() {
@@ -63,16 +63,14 @@ std::shared_ptr<const Image> SetWindowIcon(WindowHandle window, uint32_t which, 
   if (!IsWindow(window)) return nullptr;
   IconTable& table = Icons();
   std::shared_ptr<const Image> previous;
-  IconChangedHandler changed;
   {
     std::lock_guard<std::mutex> guard(table.lock);
     DropDestroyed(table);
     auto& slot = table.windows[{NumberFromHandle(window), which == ICON_BIG ? ICON_BIG : ICON_SMALL}];
     previous = std::move(slot);
     slot = std::move(icon);
-    changed = table.changed;
   }
-  if (changed) changed(window);
+  GetDisplayBackend()->WindowChanged(window, IDisplayBackend::Styled);  // a display shows the new icon
   return previous;
 }
 
@@ -104,12 +102,6 @@ std::shared_ptr<const Image> GetShownIcon(WindowHandle window) {
   char16_t name[256] = {};
   if (GetClassName(window, name, 256) <= 0) return nullptr;
   return GetClassIcon(name);
-}
-
-void SetIconChangedHandler(IconChangedHandler handler) {
-  IconTable& table = Icons();
-  std::lock_guard<std::mutex> guard(table.lock);
-  table.changed = handler;
 }
 
 }  // namespace Nivra

@@ -1,7 +1,8 @@
 #pragma once
 // Window icons: the big and small icon of a window (what WM_SETICON sets) and
 // the icon of a window class, as pictures. A display backend shows a window's
-// big icon, else its class icon, in the desktop's task bar and window switcher.
+// big icon, else its class icon, in the desktop's task bar and window switcher
+// (a new window icon is noted to it as a style change).
 // Icon files (ICO, the entry with the most pixels is taken, PNG or bitmap
 // entries) and plain PNG pictures are read by DecodeIcon.
 #include <cstddef>
@@ -29,9 +30,5 @@ void SetClassIcon(const char16_t* className, std::shared_ptr<const Image> icon);
 std::shared_ptr<const Image> GetClassIcon(const char16_t* className);
 // The window's big icon, else its class icon; null when neither is set.
 std::shared_ptr<const Image> GetShownIcon(WindowHandle window);
-
-// Asks a display backend to show the changed icon (set by the backend, may be null).
-using IconChangedHandler = void (*)(WindowHandle window);
-void SetIconChangedHandler(IconChangedHandler handler);
 
 }  // namespace Nivra
