@@ -1,5 +1,7 @@
 #include "Net/CookieStore.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include "Common/Settings.h"
 #include "Common/StringEncoding.h"
 #include "Net/InfoServer.h"
+#include "Platform/AtomicFileWriter.h"
 
 namespace Nivra {
 
@@ -40,6 +43,7 @@ bool ParseLine(std::string line, StoredCookie& cookie) {
   std::stringstream stream(line);
   for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
   if (fields.size() == 6) fields.emplace_back();  // an empty value
+  if (fields.size() == 8) fields.pop_back();      // the SameSite field of some writers
   if (fields.size() != 7 || fields[0].empty() || fields[5].empty()) return false;
   if (HasControlBytes(fields[5]) || HasControlBytes(fields[6])) return false;
   cookie.domain = fields[0];
@@ -97,6 +101,24 @@ std::vector<StoredCookie> readCookieFile(const std::string& path) {
     if (ParseLine(line, cookie)) cookies.push_back(cookie);
   }
   return cookies;
+}
+
+bool writeCookieFile(const std::string& path, const std::vector<StoredCookie>& cookies) {
+  // The folders above the file, private to the user when they are made here.
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    ::mkdir(path.substr(0, slash).c_str(), 0700);
+  std::string text = "# Netscape HTTP Cookie File\n";
+  for (const StoredCookie& cookie : cookies) {
+    if (cookie.name.empty() || cookie.domain.empty() || HasControlBytes(cookie.name) ||
+        HasControlBytes(cookie.value) || HasControlBytes(cookie.domain) || HasControlBytes(cookie.path))
+      continue;
+    if (cookie.httpOnly) text += kHttpOnlyPrefix;
+    text += cookie.domain + "\t" + (cookie.includeSubdomains ? "TRUE" : "FALSE") + "\t" +
+            (cookie.path.empty() ? "/" : cookie.path) + "\t" + (cookie.secure ? "TRUE" : "FALSE") + "\t" +
+            std::to_string(cookie.expires) + "\t" + cookie.name + "\t" + cookie.value + "\n";
+  }
+  AtomicFileWriter writer;
+  return writer.Open(path, 0600) && writer.Write(text.data(), text.size()) && writer.Commit();
 }
 
 std::vector<StoredCookie> cookiesForHost(const std::vector<StoredCookie>& cookies, const std::string& host,

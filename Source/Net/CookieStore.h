@@ -28,8 +28,15 @@ struct StoredCookie {
 std::string cookieFilePath();
 
 // Every well-formed line of the file (comments, blank and malformed lines are
-// skipped); empty when the file cannot be read.
+// skipped); empty when the file cannot be read. A line may carry an eighth
+// field (the SameSite attribute some writers add); it is read and ignored.
 std::vector<StoredCookie> readCookieFile(const std::string& path);
+
+// Writes the cookies to path in this format, mode 0600, through a temporary
+// file in the same folder and a rename, so a reader sees the old file or the
+// whole new one. The folder is made (mode 0700) when missing. Cookies whose
+// name or value holds control bytes, or whose name is empty, are left out.
+bool writeCookieFile(const std::string& path, const std::vector<StoredCookie>& cookies);
 
 // The cookies a request to "http://<host>/" carries, in file order: domain and
 // path match, not secure-only, not expired at now. HTTP-only cookies are included.

@@ -1,6 +1,7 @@
 // The info server query: key values, host and cookies, the signed request
 // against a real server, and both readings of the answer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -94,6 +95,31 @@ TEST_F(CookieFileTest, CookieForReadsMatchingCookiesWithoutLoggingValues) {
   EXPECT_TRUE(LogCapture::Contains(u"[MC] Got cookie of http://info.example.com:81/query?a={sign}: sid; token"));
   for (const std::u16string& line : LogCapture::All()) EXPECT_EQ(line.find(u"secret"), std::u16string::npos);
   EXPECT_EQ(cookieFor(u"http://nowhere.net/").Length(), 0);
+}
+
+// The page engine's mirror writes the file; other writers add an eighth
+// (SameSite) field, which the reader takes and ignores.
+TEST_F(CookieFileTest, WrittenFileIsPrivateAndReadsBack) {
+  std::vector<StoredCookie> cookies(3);
+  cookies[0] = {"127.0.0.1", false, "/", false, 0, "sid", "s1", false};
+  cookies[1] = {".example.com", true, "/", false, 1893456000, "tok", "t2", true};
+  cookies[2] = {"127.0.0.1", false, "/", false, 0, "bad", "a\nb", false};  // left out
+  std::string nested = (mFolder / "deeper" / "cookies.txt").string();
+  ASSERT_TRUE(writeCookieFile(nested, cookies));
+  struct stat info{};
+  ASSERT_EQ(::stat(nested.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::vector<StoredCookie> read = readCookieFile(nested);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].name, "sid");
+  EXPECT_EQ(read[0].expires, 0);
+  EXPECT_TRUE(read[1].httpOnly);
+  EXPECT_EQ(read[1].domain, ".example.com");
+  EXPECT_TRUE(read[1].includeSubdomains);
+
+  Write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsame\tsite\tLax\n"
+        "127.0.0.1\tFALSE\t/\tFALSE\t0\ttoo\tmany\tfields\there\n");
+  EXPECT_EQ(U(cookieFor(u"http://127.0.0.1:8080/")), u"same=site");
 }
 
 TEST_F(CookieFileTest, MissingFileGivesNoCookie) { EXPECT_EQ(cookieFor(u"http://info.example.com/").Length(), 0); }
