@@ -7,8 +7,10 @@
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"
 #include "Script/ScriptTrampolines.h"
+#include "Window/BrowserHost.h"
 #include "Window/FrameWindow.h"
 #include "Window/MainWindow.h"
+#include "Window/WebWindow.h"
 
 namespace Nivra {
 
@@ -83,6 +85,34 @@ void AddProgressBar(Self*, uint32_t id, int32_t x, int32_t y, int32_t w, int32_t
   AddFrameProgressBar(window, int32_t(id), x, y, w, h, fontName, textColor, fontSize, align, imageDone, imageRest);
 }
 
+// The launcher page on a skinned window (mode 2 moves with it), loading url.
+void AddWebWindow(Self*, int32_t x, int32_t y, int32_t w, int32_t h, Text url, uint32_t mode, bool show,
+                  uint32_t window) {
+  FrameWindow* frame = FindFrameWindow(window);
+  if (frame == nullptr) return;
+  LauncherState& state = State();
+  state.mcType = kMcLauncherPages;
+  WebWindow* page = createWebWindow(frame->hwnd, x, y, w, h, int32_t(mode));
+  frame->attachedWindow = mode == uint32_t(kWebWindowLauncher) ? page->hwnd : nullptr;
+  if (x != 0 || y != 0) frame->attachedOffsetX = x, frame->attachedOffsetY = y;
+  if (w != 0 || h != 0) frame->attachedWidth = w, frame->attachedHeight = h;
+  for (char16_t letter : {u's', u'a', u'm', u'c'}) clearHostFlag(page->host, letter);
+  PrintMessage(u"[MC] Add page at: %ls", url);
+  PrintMessage(u"[MC] %ls page 0x%x in window 0x%x, pagedone %d, ready %d, force %d", u"Hide",
+               uint32_t(reinterpret_cast<uintptr_t>(page->host)), HandleNumber(page->hwnd), int32_t(page->pageDone),
+               int32_t(page->ready), 0);
+  if (page->hwnd != nullptr) ShowWindow(page->hwnd, SW_HIDE);
+  frame->followEnabled = false;
+  page->wantShown = show;  // a page not to be shown stays hidden when it has loaded
+  state.mainPageAddress = url;
+  // The launcher page has id -1; the same window again only has its id reset.
+  bool listed = false;
+  for (int32_t i = 0; i < state.pageList.Length(); ++i)
+    if (state.pageList[i].page == page) state.pageList[i].key = -1, listed = true;
+  if (!listed) state.pageList.Append(PageEntry{-1, page});
+  navigate(page->host, url);
+}
+
 void SendMsg(Self*, uint32_t message, uint16_t wParam, uint32_t lParam) {
   MainWindow* main = State().mainWindow;
   WindowHandle target = nullptr;
@@ -113,6 +143,7 @@ void RegisterLauncherWindowMethods(IScriptManager* manager) {
   BindMethod(manager, "addCheckBox", &AddCheckBox);
   BindMethod(manager, "addHotkeyBox", &AddHotkeyBox);
   BindMethod(manager, "addProgressBar", &AddProgressBar);
+  BindMethod(manager, "addWebWindow", &AddWebWindow);
   BindMethod(manager, "sendMsg", &SendMsg);
 }
 

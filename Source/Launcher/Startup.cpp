@@ -12,6 +12,7 @@
 #include "Platform/ProcessInfo.h"
 #include "Script/LuaScriptManager.h"
 #include "Window/FrameWindow.h"
+#include "Window/WebWindow.h"
 
 namespace Nivra {
 
@@ -52,6 +53,7 @@ void DestroyFrameWindows() {
 
 void Shutdown(LauncherState& state, LauncherGlobals& globals) {
   // The other windows and pages join this order as they land.
+  for (int32_t i = 0; i < state.pageList.Length(); ++i) destroyWebWindow(state.pageList[i].page);
   DestroyFrameWindows();
   state.pageList.Clear();
   globals.gamePage = PageEntry{};

@@ -10,6 +10,7 @@
 #include "SkinTestSupport.h"
 #include "Window/FrameWindow.h"
 #include "Window/MainWindow.h"
+#include "Window/WebWindow.h"
 
 namespace NivraTest {
 
@@ -31,6 +32,11 @@ class LauncherMethodsTest : public ScriptTest {
     manager->Startup();
   }
   void TearDown() override {
+    Nivra::LauncherState& pages = Nivra::GetLauncherState();
+    for (int32_t i = 0; i < pages.pageList.Length(); ++i) Nivra::destroyWebWindow(pages.pageList[i].page);
+    pages.pageList.Clear();
+    pages.mcType = Nivra::kMcGameAddress;
+    pages.mainPageAddress = u"";
     for (uint32_t id = 0; id < 7; ++id) Nivra::DestroyFrameWindow(id);
     Nivra::FrameWindowHooks& hooks = Nivra::GetFrameWindowHooks();
     hooks = Nivra::FrameWindowHooks();
