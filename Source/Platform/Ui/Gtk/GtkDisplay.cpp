@@ -225,9 +225,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
         continue;
       }
       WindowObject* top = TopLevelOf(w);
-      Mirror& mirror = MirrorFor(*top);
       if (note.changes & ~uint32_t(Pixels)) layout = true;
-      SyncMirror(*top, mirror, note.changes);
+      SyncMirror(*top, MirrorFor(*top), note.changes);
+      // Looked up again: a window that became layered got a new mirror.
+      Mirror& mirror = MirrorFor(*top);
       Rect damage{0, 0, top->rect.Width(), top->rect.Height()};
       if (note.changes == Pixels && !note.whole) {
         Rect r = note.damage;
