@@ -1,11 +1,12 @@
 // The properties of `_launcher`. They hold no state of their own: each reads
-// and writes a field of LauncherState or of the main window's settings.
+// and writes a field of LauncherState or of the main window record.
 #include "Launcher/LauncherState.h"
 #include "Launcher/ScriptLauncherClasses.h"
-#include "Launcher/ScriptMainWindowSettings.h"
+#include "Launcher/LauncherWindows.h"
 #include "Platform/Clock.h"
 #include "Platform/Ui/Screen.h"
 #include "Script/ScriptTrampolines.h"
+#include "Window/MainWindow.h"
 
 namespace Nivra {
 
@@ -14,7 +15,7 @@ namespace {
 using Self = NivraLauncher;
 
 LauncherState& State() { return GetLauncherState(); }
-MainWindowSettings& Frame() { return GetMainWindowSettings(); }
+MainWindow& Frame() { return GetLauncherMainWindow(); }
 
 bool FlagSet(uint32_t flag) { return (State().windowFlags & flag) != 0; }
 void SetFlag(uint32_t flag, bool set) {
@@ -59,11 +60,6 @@ Text GetPassArgs(Self*) { return State().passArgs.Buffer(); }
 void SetPassArgs(Self*, Text value) { State().passArgs = value; }
 
 }  // namespace
-
-MainWindowSettings& GetMainWindowSettings() {
-  static MainWindowSettings sSettings;
-  return sSettings;
-}
 
 void RegisterLauncherProperties(IScriptManager* manager) {
   BindReadOnlyProperty(manager, "exeName", &GetExeName);

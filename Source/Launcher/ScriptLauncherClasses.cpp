@@ -35,6 +35,8 @@ void RegisterLauncherClass(IScriptManager* manager) {
   BeginNativeClass<NivraLauncher>(manager);
   SetTypeConstants(manager, kLauncherTypeId, u"_Launcher");
   RegisterLauncherProperties(manager);
+  RegisterLauncherWindowMethods(manager);
+  RegisterLauncherChromeMethods(manager);
   manager->EndClass();
 }
 

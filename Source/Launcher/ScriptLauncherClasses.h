@@ -30,6 +30,9 @@ class NivraLauncherButton : public ScriptObject {
 // are registered where the properties are).
 void RegisterLauncherClass(IScriptManager* manager);
 void RegisterLauncherProperties(IScriptManager* manager);
+// The window and control methods, then the chrome and menu methods.
+void RegisterLauncherWindowMethods(IScriptManager* manager);
+void RegisterLauncherChromeMethods(IScriptManager* manager);
 void RegisterLauncherButtonClass(IScriptManager* manager);
 // `_info` and `print`.
 void RegisterScriptGlobals(IScriptManager* manager);

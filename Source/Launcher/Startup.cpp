@@ -4,12 +4,15 @@
 #include "Common/Log.h"
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
+#include "Launcher/FrameButtonClicks.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/ScriptConfiguration.h"
 #include "Launcher/ScriptLauncherClasses.h"
 #include "Platform/Directories.h"
 #include "Platform/ProcessInfo.h"
 #include "Script/LuaScriptManager.h"
+#include "Window/FrameWindow.h"
+#include "Window/WebWindow.h"
 
 namespace Nivra {
 
@@ -43,9 +46,15 @@ void DestroyScriptManager() {
   delete manager;
 }
 
+// The skinned windows go before the script manager: their buttons hold script objects.
+void DestroyFrameWindows() {
+  for (uint32_t id = 0; id < uint32_t(kFrameWindowSlots); ++id) DestroyFrameWindow(id);
+}
+
 void Shutdown(LauncherState& state, LauncherGlobals& globals) {
-  // The windows and pages join this order as they land; until then nothing
-  // of theirs exists to tear down.
+  // The other windows and pages join this order as they land.
+  for (int32_t i = 0; i < state.pageList.Length(); ++i) destroyWebWindow(state.pageList[i].page);
+  DestroyFrameWindows();
   state.pageList.Clear();
   globals.gamePage = PageEntry{};
   DestroyScriptManager();
@@ -79,11 +88,15 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   LuaScriptManager* manager = CreateScriptManager();
   RegisterLauncherScripting(manager);
   manager->Startup();
+  // The launcher window exists before the script runs; the script moves, sizes and dresses it.
+  InstallFrameButtonHandler();
+  NewFrameWin(0, state.title, 0, 0, 800, 600, kFrameLayered);
 
   RunConfigurationScript(manager);
   if (state.abortRequested) {
     // Step 12: nothing else is shown, cleaned or written.
     PrintMessage(u"[MC] Start-up aborted by the script");
+    DestroyFrameWindows();
     DestroyScriptManager();
     return 1;
   }

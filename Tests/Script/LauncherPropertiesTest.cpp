@@ -3,7 +3,8 @@
 
 #include "Launcher/LauncherState.h"
 #include "Launcher/ScriptLauncherClasses.h"
-#include "Launcher/ScriptMainWindowSettings.h"
+#include "Launcher/LauncherWindows.h"
+#include "Window/MainWindow.h"
 #include "Platform/Ui/Screen.h"
 #include "ScriptTestSupport.h"
 
@@ -41,7 +42,11 @@ class LauncherScriptTest : public ScriptTest {
     state.appAutoStart = 0;
     state.cmd = u"/copy c:\\games";
     state.exeName = u"launcher.exe";
-    GetMainWindowSettings() = MainWindowSettings();
+    MainWindow& main = GetLauncherMainWindow();
+    main.titleFont = u"";
+    main.titleColor = 0;
+    main.borderWidth = 0;
+    main.borderColor = 0xFFFFFF;
     RegisterLauncherScripting(manager.get());
     manager->Startup();
   }
@@ -96,15 +101,15 @@ TEST_F(LauncherScriptTest, AssignmentsConvertAndLandInTheLauncherState) {
   };
   for (const auto& c : cases) EXPECT_EQ(Number(c.code), c.expected) << c.code;
   LauncherState& state = GetLauncherState();
-  EXPECT_EQ(GetMainWindowSettings().titleColor, 0xFFFFFFFFu);
-  EXPECT_EQ(GetMainWindowSettings().borderColor, 0x345678u);
+  EXPECT_EQ(GetLauncherMainWindow().titleColor, 0xFFFFFFFFu);
+  EXPECT_EQ(GetLauncherMainWindow().borderColor, 0x345678u);
   EXPECT_EQ(state.width, 1000);
 
   Run("_launcher.title = nil _launcher.appName = 'Game' _launcher.titleFont = '\xE5\xAE\x8B\xE4\xBD\x93' "
       "_launcher.passArgs = '-x'");
   EXPECT_EQ(Utf8(state.title.Buffer()), "nil");
   EXPECT_EQ(Utf8(state.appName.Buffer()), "Game");
-  EXPECT_EQ(Utf8(GetMainWindowSettings().titleFont.Buffer()), "\xE5\xAE\x8B\xE4\xBD\x93");
+  EXPECT_EQ(Utf8(GetLauncherMainWindow().titleFont.Buffer()), "\xE5\xAE\x8B\xE4\xBD\x93");
   EXPECT_EQ(Utf8(state.passArgs.Buffer()), "-x");
 
   Run("_launcher.resizable = 0");  // 0 is true in the script language

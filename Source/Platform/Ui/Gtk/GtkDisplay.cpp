@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Platform/Ui/ControlSupport.h"
 #include "Platform/Ui/Input.h"
 #include "Platform/Ui/Screen.h"
+#include "Platform/Ui/WindowIcon.h"
 #include "Platform/Ui/WindowSystem.h"
 
 namespace Nivra {
@@ -40,6 +42,7 @@ struct Mirror {
   GdkWindow* shapeWindow = nullptr;
   uint32_t style = 0, exStyle = 0;
   WindowHandle owner = nullptr;
+  std::shared_ptr<const Image> icon;  // as last given to the desktop
 };
 
 // A native view kept at the client rectangle of its window. The holder (a
@@ -234,9 +237,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
         continue;
       }
       WindowObject* top = TopLevelOf(w);
-      Mirror& mirror = MirrorFor(*top);
       if (note.changes & ~uint32_t(Pixels)) layout = true;
-      SyncMirror(*top, mirror, note.changes);
+      SyncMirror(*top, MirrorFor(*top), note.changes);
+      // Looked up again: a window that became layered got a new mirror.
+      Mirror& mirror = MirrorFor(*top);
       Rect damage{0, 0, top->rect.Width(), top->rect.Height()};
       if (note.changes == Pixels && !note.whole) {
         Rect r = note.damage;
@@ -362,6 +366,17 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     mMirrors.erase(found);
   }
 
+  // The window's big icon, else its class icon, for the task bar and the window switcher.
+  static void SyncIcon(WindowObject& top, Mirror& mirror) {
+    std::shared_ptr<const Image> icon = GetShownIcon(top.handle);
+    if (icon == mirror.icon) return;
+    mirror.icon = icon;
+    const Surface* frame = icon ? icon->Frame() : nullptr;
+    GdkPixbuf* pixbuf = frame ? gdk_pixbuf_get_from_surface(frame->Native(), 0, 0, frame->Width(), frame->Height()) : nullptr;
+    gtk_window_set_icon(GTK_WINDOW(mirror.window), pixbuf);
+    if (pixbuf) g_object_unref(pixbuf);
+  }
+
   void SyncMirror(WindowObject& top, Mirror& mirror, uint32_t changes) {
     GtkWindow* window = GTK_WINDOW(mirror.window);
     if (((top.exStyle & WS_EX_LAYERED) != 0) != mirror.layered && gtk_widget_get_realized(mirror.window)) {
@@ -377,6 +392,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       mirror.owner = top.owner;
       ApplyStyles(top, mirror);
     }
+    SyncIcon(top, mirror);
     if (!(top.rect == mirror.rect)) {
       int32_t width = std::max(1, top.rect.Width()), height = std::max(1, top.rect.Height());
       if (mirror.rect.Width() != top.rect.Width() || mirror.rect.Height() != top.rect.Height()) {
