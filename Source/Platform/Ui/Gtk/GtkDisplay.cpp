@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "Common/Utf8Text.h"
 #include "Platform/AlertableSleep.h"
 #include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/Gtk/GtkInput.h"
@@ -371,6 +373,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       SyncMirror(top, MirrorFor(top), changes | Created);
       return;
     }
+    if (changes & Styled) {
+      std::string title = ToUtf8(top.text.c_str(), int32_t(top.text.size()));
+      gtk_window_set_title(window, title.c_str());
+    }
     if (top.style != mirror.style || top.exStyle != mirror.exStyle || top.owner != mirror.owner) {
       mirror.style = top.style;
       mirror.exStyle = top.exStyle;
@@ -405,6 +411,8 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       else gtk_window_deiconify(window);
     }
     if ((changes & Activated) && visible && !minimized) gtk_window_present(window);
+    // A flashing window asks for attention until it is active.
+    if (changes & (Flashed | Activated)) gtk_window_set_urgency_hint(window, top.captionInverted && !gtk_window_is_active(window));
   }
 
   void ApplyStyles(WindowObject& top, Mirror& mirror) {
@@ -462,7 +470,9 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     cairo_destroy(cr);
     cairo_surface_flush(mirror.pixels);
     GdkWindow* native = gtk_widget_get_window(mirror.window);
-    if (mirror.layered && native) ShapeFromAlpha(mirror, native);
+    // A window region leaves the pixels outside it transparent, so it shapes
+    // the window the same way.
+    if ((mirror.layered || top->region || mirror.shape) && native) ShapeFromAlpha(mirror, native);
     if (!native || !gtk_widget_get_mapped(mirror.window)) return;
     GdkRectangle area{damage.left, damage.top, damage.Width(), damage.Height()};
     gdk_window_invalidate_rect(native, &area, TRUE);

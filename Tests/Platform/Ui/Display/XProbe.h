@@ -38,6 +38,8 @@ bool HasNetWmState(unsigned long window, const char* state);  // "_NET_WM_STATE_
 unsigned long TransientFor(unsigned long window);
 bool IsOverrideRedirect(unsigned long window);
 bool IsManaged(unsigned long window);  // the window manager has set WM_STATE
+std::string WindowTitle(unsigned long window);  // WM_NAME
+bool WantsAttention(unsigned long window);      // the urgency hint
 bool PointerGrabbed();  // another client holds the pointer
 
 // A window of the probe's own (another program's) that records presses on it.
