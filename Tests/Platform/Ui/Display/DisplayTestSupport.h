@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ class DisplayEnvironment : public ::testing::Environment {
     } else if (kDesktop == 2) {
       ASSERT_TRUE(server->StartClient({"xcompmgr"}, CompositorRunning)) << server->error();
     }
+    // No accessibility bus in tests: its bridge keeps a few allocations to the
+    // end of the process, which the leak checker would report.
+    setenv("NO_AT_BRIDGE", "1", 1);
     ASSERT_TRUE(StartGtkDisplay()) << "the gtk backend could not open " << server->display();
   }
   void TearDown() override { CloseProbe(); }
