@@ -160,6 +160,27 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (CurrentUiThreadId() == mThread) UngrabHotKeyOnRoot(modifiers, virtualKey);
   }
 
+  bool TrayHostExists() override {
+    if (CurrentUiThreadId() != mThread) return false;
+    GdkDisplay* display = gdk_display_get_default();
+    Display* x = gdk_x11_display_get_xdisplay(display);
+    std::string tray = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x));
+    if (XGetSelectionOwner(x, XInternAtom(x, tray.c_str(), False)) != 0) return true;  // an XEmbed tray
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return false;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner",
+                                                  g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    gboolean owned = FALSE;
+    if (reply) {
+      g_variant_get(reply, "(b)", &owned);
+      g_variant_unref(reply);
+    }
+    g_object_unref(bus);
+    return owned;  // a StatusNotifierItem host
+  }
+
   bool ScreenAreas(Rect* screen, Rect* work) override {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;

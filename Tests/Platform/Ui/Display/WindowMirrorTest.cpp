@@ -2,6 +2,7 @@
 // repainted, checked pixel by pixel from the X server.
 #include "DisplayTestSupport.h"
 #include "Platform/Ui/Region.h"
+#include "Platform/Ui/Tray.h"
 
 namespace Nivra::UiTest {
 namespace {
@@ -86,6 +87,14 @@ TEST_F(WindowMirrorTest, RegionShapesTheWindowAndTitleAndFlashingReachTheDesktop
   EXPECT_TRUE(PumpUntil([&] { return WantsAttention(x); }));
   FlashWindow(window, false);
   EXPECT_TRUE(PumpUntil([&] { return !WantsAttention(x); }));
+}
+
+TEST_F(WindowMirrorTest, TrayHostIsAnXEmbedTrayOrAStatusNotifierHost) {
+  // No session bus and no tray program: hiding to the tray must minimise.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nivra-test-bus", 1);
+  EXPECT_FALSE(TrayHostExists());
+  BecomeSystemTray();
+  EXPECT_TRUE(TrayHostExists());
 }
 
 }  // namespace

@@ -236,6 +236,12 @@ bool GrabControlAltKeyAsProbe(unsigned keycode) {
   return !gGrabRefused;
 }
 
+void BecomeSystemTray() {
+  ::Window owner = XCreateSimpleWindow(gProbe, DefaultRootWindow(gProbe), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(gProbe, XInternAtom(gProbe, "_NET_SYSTEM_TRAY_S0", False), owner, CurrentTime);
+  XSync(gProbe, False);
+}
+
 void UngrabKeyAsProbe(unsigned keycode) {
   XUngrabKey(gProbe, int(keycode), ControlMask | Mod1Mask, DefaultRootWindow(gProbe));
   XSync(gProbe, False);

@@ -51,4 +51,7 @@ bool ProbeWindowPressed();  // a press reached it since the last call
 bool GrabControlAltKeyAsProbe(unsigned keycode);
 void UngrabKeyAsProbe(unsigned keycode);
 
+// Plays an XEmbed system tray: owns the tray selection of screen 0.
+void BecomeSystemTray();
+
 }  // namespace Nivra::UiTest
