@@ -1,6 +1,7 @@
 // DefWindowProc: the default processing of the messages this platform uses.
 #include <algorithm>
 
+#include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/WindowSystem.h"
 
@@ -113,6 +114,7 @@ LResult DefWindowProc(WindowHandle handle, uint32_t message, WParam wParam, LPar
     case WM_SETTEXT:
       window.text = lParam ? reinterpret_cast<const char16_t*>(lParam) : u"";
       if ((window.style & WS_CAPTION) == WS_CAPTION && IsVisibleChain(window)) DefaultPaintFrame(window);
+      GetDisplayBackend()->WindowChanged(window.handle, IDisplayBackend::Styled);
       return 1;
     case WM_GETTEXT: {
       auto* buffer = reinterpret_cast<char16_t*>(lParam);

@@ -48,6 +48,9 @@ class IDisplayBackend {
   virtual bool GrabHotKey(uint32_t /*modifiers*/, uint32_t /*virtualKey*/) { return true; }
   virtual void UngrabHotKey(uint32_t /*modifiers*/, uint32_t /*virtualKey*/) {}
 
+  // Whether the desktop shows tray icons (Tray.h).
+  virtual bool TrayHostExists() { return true; }
+
   // The monitor's rectangle and work area, when the backend knows them.
   virtual bool ScreenAreas(Rect* /*screen*/, Rect* /*work*/) { return false; }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/WindowSystem.h"
 
@@ -70,5 +71,7 @@ bool ClickTrayIcon(WindowHandle window, uint32_t id, uint32_t downMessage, uint3
   PostMessage(window, callback, id, LParam(upMessage));
   return true;
 }
+
+bool TrayHostExists() { return GetDisplayBackend()->TrayHostExists(); }
 
 }  // namespace Nivra

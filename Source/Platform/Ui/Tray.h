@@ -39,6 +39,11 @@ struct TrayIcon {
   std::u16string tip;
 };
 std::vector<TrayIcon> GetTrayIcons();
+// Whether the desktop shows tray icons. Without a tray host a window hidden to
+// the tray could never be got back, so the caller minimises it instead. The
+// headless backend's records count as a tray; the gtk backend looks for a
+// StatusNotifierItem host on the session bus or an XEmbed system tray.
+bool TrayHostExists();
 // Posts the callback message for a press and release of the button (false without such an icon).
 bool ClickTrayIcon(WindowHandle window, uint32_t id, uint32_t downMessage, uint32_t upMessage);
 

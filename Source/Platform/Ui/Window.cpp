@@ -569,6 +569,7 @@ bool SetWindowRgn(WindowHandle handle, Region* region, bool redraw) {
   }
   w->region.reset(region);
   if (redraw) InvalidateAll(*w, true, true);
+  GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Styled);
   return true;
 }
 
@@ -583,6 +584,7 @@ bool FlashWindow(WindowHandle handle, bool invert) {
   bool wasActive = CurrentQueue().active == handle;
   w->flashCount++;
   w->captionInverted = invert ? !w->captionInverted : false;
+  GetDisplayBackend()->WindowChanged(handle, IDisplayBackend::Flashed);
   SendMessage(handle, WM_NCACTIVATE, (wasActive != w->captionInverted) ? 1 : 0, 0);
   return wasActive;
 }

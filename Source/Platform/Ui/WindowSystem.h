@@ -151,8 +151,14 @@ struct WindowSystem {
 };
 
 WindowSystem& System();
+// The record of a window, shared: it stays valid while held, on any thread
+// (other threads read only what the owner does not change).
 std::shared_ptr<WindowObject> FindWindow(WindowHandle window);
-WindowObject* FindWindowRaw(WindowHandle window);  // owning thread only
+// The record borrowed by the window's own thread: valid until that thread
+// destroys the window (the table holds the only lasting reference). A caller
+// that may destroy it meanwhile (a message sent, a procedure called) holds
+// FindWindow's pointer instead. Other threads never use this.
+WindowObject* FindWindowRaw(WindowHandle window);
 ThreadQueue& CurrentQueue();
 std::shared_ptr<ThreadQueue> QueueOf(UiThreadId thread);  // null when the thread has none
 void WakeQueue(ThreadQueue& queue);  // call with queue.mutex not held

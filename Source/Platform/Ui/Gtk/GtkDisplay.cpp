@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "Common/Utf8Text.h"
 #include "Platform/AlertableSleep.h"
 #include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/Gtk/GtkInput.h"
@@ -159,6 +161,27 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   }
   void UngrabHotKey(uint32_t modifiers, uint32_t virtualKey) override {
     if (CurrentUiThreadId() == mThread) UngrabHotKeyOnRoot(modifiers, virtualKey);
+  }
+
+  bool TrayHostExists() override {
+    if (CurrentUiThreadId() != mThread) return false;
+    GdkDisplay* display = gdk_display_get_default();
+    Display* x = gdk_x11_display_get_xdisplay(display);
+    std::string tray = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x));
+    if (XGetSelectionOwner(x, XInternAtom(x, tray.c_str(), False)) != 0) return true;  // an XEmbed tray
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return false;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner",
+                                                  g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    gboolean owned = FALSE;
+    if (reply) {
+      g_variant_get(reply, "(b)", &owned);
+      g_variant_unref(reply);
+    }
+    g_object_unref(bus);
+    return owned;  // a StatusNotifierItem host
   }
 
   bool ScreenAreas(Rect* screen, Rect* work) override {
@@ -386,6 +409,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       SyncMirror(top, MirrorFor(top), changes | Created);
       return;
     }
+    if (changes & Styled) {
+      std::string title = ToUtf8(top.text.c_str(), int32_t(top.text.size()));
+      gtk_window_set_title(window, title.c_str());
+    }
     if (top.style != mirror.style || top.exStyle != mirror.exStyle || top.owner != mirror.owner) {
       mirror.style = top.style;
       mirror.exStyle = top.exStyle;
@@ -421,6 +448,8 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       else gtk_window_deiconify(window);
     }
     if ((changes & Activated) && visible && !minimized) gtk_window_present(window);
+    // A flashing window asks for attention until it is active.
+    if (changes & (Flashed | Activated)) gtk_window_set_urgency_hint(window, top.captionInverted && !gtk_window_is_active(window));
   }
 
   void ApplyStyles(WindowObject& top, Mirror& mirror) {
@@ -478,7 +507,9 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     cairo_destroy(cr);
     cairo_surface_flush(mirror.pixels);
     GdkWindow* native = gtk_widget_get_window(mirror.window);
-    if (mirror.layered && native) ShapeFromAlpha(mirror, native);
+    // A window region leaves the pixels outside it transparent, so it shapes
+    // the window the same way.
+    if ((mirror.layered || top->region || mirror.shape) && native) ShapeFromAlpha(mirror, native);
     if (!native || !gtk_widget_get_mapped(mirror.window)) return;
     GdkRectangle area{damage.left, damage.top, damage.Width(), damage.Height()};
     gdk_window_invalidate_rect(native, &area, TRUE);

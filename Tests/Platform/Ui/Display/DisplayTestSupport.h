@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ class DisplayEnvironment : public ::testing::Environment {
     } else if (kDesktop == 2) {
       ASSERT_TRUE(server->StartClient({"xcompmgr"}, CompositorRunning)) << server->error();
     }
+    // No accessibility bus in tests: its bridge keeps a few allocations to the
+    // end of the process, which the leak checker would report.
+    setenv("NO_AT_BRIDGE", "1", 1);
     ASSERT_TRUE(StartGtkDisplay()) << "the gtk backend could not open " << server->display();
   }
   void TearDown() override { CloseProbe(); }
@@ -61,27 +65,27 @@ inline void Settle() {
 // The colour (0xRRGGBB) of the screen at a point, as the X server has it.
 inline uint32_t ScreenPixel(int x, int y) { return ProbePixel(x, y); }
 
-// Pumps until the screen shows `color` at the point (the X server maps and
-// draws asynchronously), up to a few seconds; the last colour seen otherwise.
-inline uint32_t PixelAfterPumping(int x, int y, uint32_t color) {
-  uint32_t seen = 0;
-  for (int i = 0; i < 300; ++i) {
-    Settle();
-    seen = ScreenPixel(x, y);
-    if (seen == color) return seen;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return seen;
-}
+// How long a check waits for the X server and the other programs on it
+// (a window manager, a compositing manager) on a loaded machine.
+constexpr auto kSettleLimit = std::chrono::seconds(15);
 
-// Pumps until `holds` is true, up to a few seconds.
+// Pumps until `holds` is true, up to kSettleLimit.
 inline bool PumpUntil(const std::function<bool()>& holds) {
-  for (int i = 0; i < 300; ++i) {
+  auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+  for (;;) {
     Settle();
     if (holds()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
+}
+
+// Pumps until the screen shows `color` at the point (the X server maps and
+// draws asynchronously); the last colour seen when it never does.
+inline uint32_t PixelAfterPumping(int x, int y, uint32_t color) {
+  uint32_t seen = 0;
+  PumpUntil([&] { return (seen = ScreenPixel(x, y)) == color; });
+  return seen;
 }
 
 class DisplayFixture : public UiFixture {

@@ -1,6 +1,8 @@
 // Top-level windows on a real X server: shown, moved, hidden, re-parented and
 // repainted, checked pixel by pixel from the X server.
 #include "DisplayTestSupport.h"
+#include "Platform/Ui/Region.h"
+#include "Platform/Ui/Tray.h"
 
 namespace Nivra::UiTest {
 namespace {
@@ -64,6 +66,35 @@ TEST_F(WindowMirrorTest, SetParentTurnsTopLevelWindowsIntoChildrenAndBack) {
   SetWindowPos(guest, nullptr, 600, 400, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_EQ(PixelAfterPumping(160, 160, kWhite), kWhite);
   EXPECT_EQ(PixelAfterPumping(650, 450, kBlue), kBlue);
+}
+
+TEST_F(WindowMirrorTest, RegionShapesTheWindowAndTitleAndFlashingReachTheDesktop) {
+  WindowHandle window = Solid(kRed, WS_POPUP | WS_VISIBLE, {100, 100, 300, 250});
+  WindowHandle other = Solid(kBlue, WS_POPUP | WS_VISIBLE, {600, 100, 700, 200});
+  ASSERT_EQ(PixelAfterPumping(250, 200, kRed), kRed);
+  SetWindowRgn(window, new Region(Rect{0, 0, 100, 150}), true);
+  EXPECT_EQ(PixelAfterPumping(250, 200, kRootColor), kRootColor);
+  EXPECT_EQ(PixelAfterPumping(150, 200, kRed), kRed);
+  SetWindowRgn(window, nullptr, true);
+  EXPECT_EQ(PixelAfterPumping(250, 200, kRed), kRed);
+
+  unsigned long x = GtkXWindowOf(window);
+  SetWindowText(window, u"Nivra");
+  EXPECT_TRUE(PumpUntil([&] { return WindowTitle(x) == "Nivra"; }));
+  SetForegroundWindow(other);
+  Settle();
+  FlashWindow(window, true);
+  EXPECT_TRUE(PumpUntil([&] { return WantsAttention(x); }));
+  FlashWindow(window, false);
+  EXPECT_TRUE(PumpUntil([&] { return !WantsAttention(x); }));
+}
+
+TEST_F(WindowMirrorTest, TrayHostIsAnXEmbedTrayOrAStatusNotifierHost) {
+  // No session bus and no tray program: hiding to the tray must minimise.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nivra-test-bus", 1);
+  EXPECT_FALSE(TrayHostExists());
+  BecomeSystemTray();
+  EXPECT_TRUE(TrayHostExists());
 }
 
 }  // namespace

@@ -165,6 +165,21 @@ bool IsManaged(unsigned long window) {
   return type == state && count > 0;
 }
 
+std::string WindowTitle(unsigned long window) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(gProbe, window, &name) && name) title = name;
+  if (name) XFree(name);
+  return title;
+}
+
+bool WantsAttention(unsigned long window) {
+  XWMHints* hints = XGetWMHints(gProbe, window);
+  bool urgent = hints && (hints->flags & XUrgencyHint);
+  if (hints) XFree(hints);
+  return urgent;
+}
+
 bool IsOverrideRedirect(unsigned long window) {
   XWindowAttributes attributes;
   return XGetWindowAttributes(gProbe, window, &attributes) && attributes.override_redirect;
@@ -219,6 +234,12 @@ bool GrabControlAltKeyAsProbe(unsigned keycode) {
   XSync(gProbe, False);
   XSetErrorHandler(previous);
   return !gGrabRefused;
+}
+
+void BecomeSystemTray() {
+  ::Window owner = XCreateSimpleWindow(gProbe, DefaultRootWindow(gProbe), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(gProbe, XInternAtom(gProbe, "_NET_SYSTEM_TRAY_S0", False), owner, CurrentTime);
+  XSync(gProbe, False);
 }
 
 void UngrabKeyAsProbe(unsigned keycode) {

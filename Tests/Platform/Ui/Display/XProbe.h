@@ -38,6 +38,8 @@ bool HasNetWmState(unsigned long window, const char* state);  // "_NET_WM_STATE_
 unsigned long TransientFor(unsigned long window);
 bool IsOverrideRedirect(unsigned long window);
 bool IsManaged(unsigned long window);  // the window manager has set WM_STATE
+std::string WindowTitle(unsigned long window);  // WM_NAME
+bool WantsAttention(unsigned long window);      // the urgency hint
 bool PointerGrabbed();  // another client holds the pointer
 
 // A window of the probe's own (another program's) that records presses on it.
@@ -48,5 +50,8 @@ bool ProbeWindowPressed();  // a press reached it since the last call
 // when the X server grants it; the grab is kept until UngrabKeyAsProbe.
 bool GrabControlAltKeyAsProbe(unsigned keycode);
 void UngrabKeyAsProbe(unsigned keycode);
+
+// Plays an XEmbed system tray: owns the tray selection of screen 0.
+void BecomeSystemTray();
 
 }  // namespace Nivra::UiTest
