@@ -109,7 +109,8 @@ void LuaScriptManager::ReleaseFrameStrings(int32_t depth) {
 }
 
 // The first step of every result writer. Returns false when no frame is open.
-// A pending error is raised here and the writer does not return.
+// A pending error is raised here and the writer does not return; the call's
+// timing ends with it.
 bool LuaScriptManager::EndFrameSlow() {
   int32_t depth = mCallFrames.Length();
   ReleaseFrameStrings(depth);
@@ -121,21 +122,19 @@ bool LuaScriptManager::EndFrameSlow() {
       lua_pushlstring(mLuaState, text.Get(), text.Length());
     }
     mPendingError = u"";
+    if (mProfiling) ProfileEnd();
     lua_error(mLuaState);
   }
   return true;
 }
 
-int LuaScriptManager::ReturnNone() {
-  bool receiver = mCallFrames.Length() > 0 && mCallFrames.Top() != nullptr;
-  if (!EndFrame()) return 0;
-  int left = mResultLeft;
-  mResultLeft = 0;
-  if (receiver) {
-    lua_pushvalue(mLuaState, 1);  // the receiver's table: calls can be chained
-    return 1;
+void LuaScriptManager::LeaveCall(int32_t depth, lua_State* previous) {
+  if (mCallFrames.Length() > depth) {
+    ReleaseFrameStrings(depth + 1);
+    while (mCallFrames.Length() > depth) mCallFrames.Pop();
+    if (mProfiling) ProfileEnd();
   }
-  return left ? 1 : 0;
+  if (previous != nullptr) mLuaState = previous;
 }
 
 int LuaScriptManager::ReturnVariable(const Variable& value) {
@@ -144,39 +143,10 @@ int LuaScriptManager::ReturnVariable(const Variable& value) {
   return 1;
 }
 
-int LuaScriptManager::ReturnBool(bool value) {
-  if (!EndFrame()) return 0;
-  lua_pushboolean(mLuaState, value);
-  return 1;
-}
-
-#define NIVRA_INTEGER_WRITER(Name, Type, Expression) \
-  int LuaScriptManager::Name(Type value) {           \
-    if (!EndFrame()) return 0;                       \
-    lua_pushinteger(mLuaState, Expression);          \
-    return 1;                                        \
-  }
-NIVRA_INTEGER_WRITER(ReturnChar, char16_t, uint16_t(value))
-NIVRA_INTEGER_WRITER(ReturnInt8, int8_t, value)
-NIVRA_INTEGER_WRITER(ReturnInt16, int16_t, value)
-NIVRA_INTEGER_WRITER(ReturnInt32, int32_t, value)
-NIVRA_INTEGER_WRITER(ReturnInt64, int64_t, Low32Signed(uint64_t(value)))
-NIVRA_INTEGER_WRITER(ReturnUInt8, uint8_t, value)
-NIVRA_INTEGER_WRITER(ReturnUInt16, uint16_t, value)
-NIVRA_INTEGER_WRITER(ReturnUInt32, uint32_t, Low32Signed(value))
-NIVRA_INTEGER_WRITER(ReturnUInt64, uint64_t, Low32Signed(value))
-#undef NIVRA_INTEGER_WRITER
-
-int LuaScriptManager::ReturnFloat(float value) {
-  if (!EndFrame()) return 0;
-  lua_pushnumber(mLuaState, value);
-  return 1;
-}
-
-int LuaScriptManager::ReturnDouble(double value) {
-  if (!EndFrame()) return 0;
-  lua_pushnumber(mLuaState, value);
-  return 1;
+int LuaScriptManager::ReturnLeftResult() {
+  int left = mResultLeft;
+  mResultLeft = 0;
+  return left ? 1 : 0;
 }
 
 int LuaScriptManager::ReturnString(Text value) {

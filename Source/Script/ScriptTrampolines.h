@@ -98,18 +98,24 @@ struct ScriptResult<T*, std::enable_if_t<std::is_base_of_v<ScriptObject, T>>> {
   static int Write(LuaScriptManager* manager, T* value) { return manager->ReturnObject(value); }
 };
 
-// Runs a native call on the thread that made it and goes back afterwards,
-// also when a script error leaves the call.
-class ScriptCallScope {
+// The scope of one native call. A call arriving on another thread of the
+// state (a coroutine) works on that thread's stack and goes back afterwards;
+// a call on the current thread swaps nothing. When a script error leaves the
+// call early (also while its arguments are read), its frame, its argument
+// strings and its timing end at once.
+class NativeCallScope {
  public:
-  ScriptCallScope(LuaScriptManager* manager, lua_State* state)
-      : mManager(manager), mPrevious(manager->ExchangeCallState(state)) {}
-  ~ScriptCallScope() { mManager->ExchangeCallState(mPrevious); }
-  ScriptCallScope(const ScriptCallScope&) = delete;
-  ScriptCallScope& operator=(const ScriptCallScope&) = delete;
+  NativeCallScope(LuaScriptManager* manager, lua_State* state)
+      : mManager(manager), mDepth(manager->FrameDepth()), mPrevious(manager->EnterCallState(state)) {}
+  ~NativeCallScope() {
+    if (mManager->FrameDepth() > mDepth || mPrevious != nullptr) mManager->LeaveCall(mDepth, mPrevious);
+  }
+  NativeCallScope(const NativeCallScope&) = delete;
+  NativeCallScope& operator=(const NativeCallScope&) = delete;
 
  private:
   LuaScriptManager* mManager;
+  int32_t mDepth;
   lua_State* mPrevious;
 };
 
@@ -134,7 +140,7 @@ int InvokeNative(LuaScriptManager* manager, lua_State* state, int firstSlot, Fun
 // The receiver as Self: the exact class is recognised without a full
 // dynamic_cast; subclasses take the slower way.
 template <typename Self>
-Self* ReceiverAs(ScriptObject* receiver) {
+[[gnu::always_inline]] inline Self* ReceiverAs(ScriptObject* receiver) {
   if (receiver == nullptr) return nullptr;
   if (typeid(*receiver) == typeid(Self)) return static_cast<Self*>(receiver);
   return dynamic_cast<Self*>(receiver);
@@ -146,7 +152,7 @@ struct MethodTrampoline {
   using Function = R (*)(Self*, A...);
   static int Call(lua_State* state) {
     LuaScriptManager* manager = ScriptHost();
-    ScriptCallScope scope(manager, state);
+    NativeCallScope scope(manager, state);
     NativeFunction native = manager->OpenNativeFrame(state);
     if (native == nullptr) {
       manager->SetPendingError(u"Internal Error : function empty");
@@ -169,7 +175,7 @@ struct GlobalTrampoline {
   using Function = R (*)(A...);
   static int Call(lua_State* state) {
     LuaScriptManager* manager = ScriptHost();
-    ScriptCallScope scope(manager, state);
+    NativeCallScope scope(manager, state);
     NativeFunction native = manager->OpenNativeFrame(state);
     if (native == nullptr) return manager->ReturnNone();
     if (manager->ProfilingOn()) manager->ProfileBegin(native);
@@ -184,7 +190,7 @@ template <typename T>
 struct ConstructorTrampoline {
   static int Call(lua_State* state) {
     LuaScriptManager* manager = ScriptHost();
-    ScriptCallScope scope(manager, state);
+    NativeCallScope scope(manager, state);
     NativeFunction native = manager->BeginNativeCall(reinterpret_cast<NativeFunction>(&Call));
     manager->ProfileBegin(native);
     T* object = new T();
