@@ -111,6 +111,9 @@ TEST_F(ScriptBindingTest, FunctionsAssignedToAClassBecomeMethods) {
   EXPECT_EQ(Number("return w:double(4)"), 8);
   EXPECT_TRUE(Bool("return type(Widget.double) == 'function' and rawget(Widget, 'double') == nil"));
   EXPECT_EQ(Number("return Widget.new():double(5)"), 10);
+  // Replacing a native method reaches objects bound before the write.
+  Run("Widget.touch = function(self) return 'script' end");
+  EXPECT_EQ(Str("return w:touch()"), "script");
 }
 
 TEST_F(ScriptBindingTest, ObjectsWithTheirOwnPeerStoreInThePeer) {

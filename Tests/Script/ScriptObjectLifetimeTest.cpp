@@ -11,9 +11,13 @@
 
 // Bytes held through operator new, counted for this test program: the
 // manager's native buffers come from there, the script engine's memory does
-// not.
+// not. Under AddressSanitizer its own operator new stays in place and its
+// leak check at exit finds what the count would.
 namespace {
 std::atomic<int64_t> sLiveNewBytes{0};
+}  // namespace
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
 void* CountedNew(size_t size) {
   void* block = std::malloc(size ? size : 1);
   if (block == nullptr) throw std::bad_alloc();
@@ -32,6 +36,7 @@ void operator delete(void* block) noexcept { CountedDelete(block); }
 void operator delete[](void* block) noexcept { CountedDelete(block); }
 void operator delete(void* block, size_t) noexcept { CountedDelete(block); }
 void operator delete[](void* block, size_t) noexcept { CountedDelete(block); }
+#endif
 
 namespace NivraTest {
 namespace {
