@@ -77,7 +77,7 @@ char16_t* LuaScriptManager::TakePooledBuffer() {
 Text LuaScriptManager::GetArgString(int32_t index) {
   int slot = ArgumentSlot(index);
   if (slot == 0) return u"";
-  PushTextForm(mLuaState, slot);
+  PushArgumentText(slot);
   size_t length = 0;
   const char* text = lua_tolstring(mLuaState, -1, &length);
   char16_t* pooled = TakePooledBuffer();
@@ -97,6 +97,12 @@ ScriptObject* LuaScriptManager::GetArgObject(int32_t index) {
 void LuaScriptManager::GetArgVariable(int32_t index, Variable& value) {
   int slot = ArgumentSlot(index);
   if (slot == 0) return;  // a missing argument leaves the Variable as it is
+  if (value.Kind() == kVariableString && lua_type(mLuaState, slot) == LUA_TTABLE) {
+    PushArgumentText(slot);
+    ToVariable(-1, value);
+    lua_pop(mLuaState, 1);
+    return;
+  }
   ToVariable(slot, value);
 }
 
@@ -134,7 +140,26 @@ void LuaScriptManager::LeaveCall(int32_t depth, lua_State* previous) {
     while (mCallFrames.Length() > depth) mCallFrames.Pop();
     if (mProfiling) ProfileEnd();
   }
-  if (previous != nullptr) mLuaState = previous;
+  mLuaState = previous;
+}
+
+namespace {
+int TextFormCall(lua_State* L) {
+  PushTextForm(L, 1);
+  return 1;
+}
+}  // namespace
+
+void LuaScriptManager::PushArgumentText(int slot) {
+  if (lua_type(mLuaState, slot) != LUA_TTABLE) {
+    PushTextForm(mLuaState, slot);
+    return;
+  }
+  lua_pushcfunction(mLuaState, TextFormCall);
+  lua_pushvalue(mLuaState, slot);
+  if (lua_pcall(mLuaState, 1, 1, 0) == 0) return;
+  LeaveCall(mCallFrames.Length() - 1, mLuaState);
+  lua_error(mLuaState);
 }
 
 int LuaScriptManager::ReturnVariable(const Variable& value) {

@@ -11,7 +11,6 @@
 #include "Common/EngineCore.h"
 #include "Common/Hash.h"
 #include "Common/Queue.h"
-#include "Common/Stack.h"
 #include "Common/String.h"
 #include "Script/IScriptManager.h"
 #include "Script/LuaHeaders.h"
@@ -70,6 +69,41 @@ struct TempString {
   char16_t* buffer = nullptr;
   int32_t depth = 0;
   int32_t pooled = 0;
+};
+
+// The native call frames: one receiver (or null) per native call in
+// progress, innermost last. Every trampoline pushes and pops one, so the
+// operations are plain inline stores; callers check Length() before Top().
+class CallFrameStack {
+ public:
+  CallFrameStack() = default;
+  ~CallFrameStack() { delete[] mFrames; }
+  CallFrameStack(const CallFrameStack&) = delete;
+  CallFrameStack& operator=(const CallFrameStack&) = delete;
+
+  int32_t Length() const { return mLength; }
+  void Push(ScriptObject* receiver) {
+    if (mLength == mCapacity) Grow();
+    mFrames[mLength++] = receiver;
+  }
+  void Pop() {
+    if (mLength > 0) --mLength;
+  }
+  ScriptObject*& Top() { return mFrames[mLength - 1]; }
+
+ private:
+  void Grow() {
+    int32_t capacity = mCapacity ? mCapacity * 2 : 16;
+    auto* frames = new ScriptObject*[capacity];
+    for (int32_t i = 0; i < mLength; ++i) frames[i] = mFrames[i];
+    delete[] mFrames;
+    mFrames = frames;
+    mCapacity = capacity;
+  }
+
+  ScriptObject** mFrames = nullptr;
+  int32_t mLength = 0;
+  int32_t mCapacity = 0;
 };
 
 // Characters of the pooled argument buffers and bytes of the scratch buffer.
@@ -190,16 +224,15 @@ class LuaScriptManager final : public IScriptManager {
   void SaveConfig(ConfigNode* root, Text name, Text path) override;
 
   // A native call arriving on another thread of the state (a coroutine) works
-  // on that thread's stack while it runs: returns the state to go back to, or
-  // null when the call runs on the current one.
+  // on that thread's stack while it runs: EnterCallState returns the state to
+  // go back to, LeaveCall goes back and ends the frames above depth that an
+  // error left open.
+  bool IsCallState(lua_State* state) const { return state == mLuaState; }
   lua_State* EnterCallState(lua_State* state) {
-    if (state == mLuaState) return nullptr;
     lua_State* previous = mLuaState;
     mLuaState = state;
     return previous;
   }
-  // The end of a native call that left frames above depth open (an error
-  // ended it early) or ran on another thread (previous is not null).
   void LeaveCall(int32_t depth, lua_State* previous);
 
   // The receiver of the open frame is not of the method's class: the call
@@ -266,6 +299,9 @@ class LuaScriptManager final : public IScriptManager {
   void HandOver(ScriptObject* object);
   void SetMapEntry(int32_t mapRef, ScriptObject* object, int valueIndex);
   int ArgumentSlot(int32_t index);
+  // Pushes the text form of an argument; when a table's __tostring fails,
+  // the open frame ends at once and the error goes on to the script.
+  void PushArgumentText(int slot);
   // The binding of the receiver table at index 1, read from its tag and
   // remembered for the next call with the same table.
   ScriptObject* ReadReceiver(lua_State* state);
@@ -279,7 +315,8 @@ class LuaScriptManager final : public IScriptManager {
   // error) stays inline.
   bool EndFrame() {
     int32_t depth = mCallFrames.Length();
-    if (depth == 0 || !mPendingError.IsEmpty() || (mTempStrings.Length() > 0 && mTempStrings.Last().depth >= depth))
+    int32_t strings = mTempStrings.Length();
+    if (depth == 0 || !mPendingError.IsEmpty() || (strings > 0 && mTempStrings.begin()[strings - 1].depth >= depth))
       return EndFrameSlow();
     mCallFrames.Pop();
     return true;
@@ -315,7 +352,7 @@ class LuaScriptManager final : public IScriptManager {
   Array<ProfileFrame> mProfStack;
   int32_t mAllocThreshold = -1;
   Hash<String, AllocationStat*> mAllocStats;
-  Stack<ScriptObject*> mCallFrames;
+  CallFrameStack mCallFrames;
   Array<TempString> mTempStrings;
   Queue<char16_t*> mStringPool;
   char* mScratch = nullptr;

@@ -98,18 +98,17 @@ struct ScriptResult<T*, std::enable_if_t<std::is_base_of_v<ScriptObject, T>>> {
   static int Write(LuaScriptManager* manager, T* value) { return manager->ReturnObject(value); }
 };
 
-// The scope of one native call. A call arriving on another thread of the
-// state (a coroutine) works on that thread's stack and goes back afterwards;
-// a call on the current thread swaps nothing. When a script error leaves the
-// call early (also while its arguments are read), its frame, its argument
-// strings and its timing end at once.
+// The scope of a native call arriving on another thread of the state (a
+// coroutine): the call works on that thread's stack and goes back afterwards,
+// also when a script error leaves the call; an error that leaves the call
+// before its frame ended ends the frame, its argument strings and its timing.
+// Calls on the current thread need none of it: their one way to fail early,
+// an argument's failing __tostring, ends the frame where it is caught.
 class NativeCallScope {
  public:
   NativeCallScope(LuaScriptManager* manager, lua_State* state)
       : mManager(manager), mDepth(manager->FrameDepth()), mPrevious(manager->EnterCallState(state)) {}
-  ~NativeCallScope() {
-    if (mManager->FrameDepth() > mDepth || mPrevious != nullptr) mManager->LeaveCall(mDepth, mPrevious);
-  }
+  ~NativeCallScope() { mManager->LeaveCall(mDepth, mPrevious); }
   NativeCallScope(const NativeCallScope&) = delete;
   NativeCallScope& operator=(const NativeCallScope&) = delete;
 
@@ -118,6 +117,16 @@ class NativeCallScope {
   int32_t mDepth;
   lua_State* mPrevious;
 };
+
+// Runs a trampoline's body for a call on state: directly on the current
+// thread, within a NativeCallScope on another one.
+template <int (*Body)(LuaScriptManager*, lua_State*)>
+int RunNativeCall(lua_State* state) {
+  LuaScriptManager* manager = ScriptHost();
+  if (manager->IsCallState(state)) return Body(manager, state);
+  NativeCallScope scope(manager, state);
+  return Body(manager, state);
+}
 
 // Calls the native function with the arguments read in order and writes its
 // result; ends the profile timing after the writer. Argument i sits in script
@@ -150,9 +159,8 @@ template <typename Self>
 template <typename Self, typename R, typename... A>
 struct MethodTrampoline {
   using Function = R (*)(Self*, A...);
-  static int Call(lua_State* state) {
-    LuaScriptManager* manager = ScriptHost();
-    NativeCallScope scope(manager, state);
+  static int Call(lua_State* state) { return RunNativeCall<&Body>(state); }
+  [[gnu::always_inline]] static int Body(LuaScriptManager* manager, lua_State* state) {
     NativeFunction native = manager->OpenNativeFrame(state);
     if (native == nullptr) {
       manager->SetPendingError(u"Internal Error : function empty");
@@ -173,9 +181,8 @@ struct MethodTrampoline {
 template <typename R, typename... A>
 struct GlobalTrampoline {
   using Function = R (*)(A...);
-  static int Call(lua_State* state) {
-    LuaScriptManager* manager = ScriptHost();
-    NativeCallScope scope(manager, state);
+  static int Call(lua_State* state) { return RunNativeCall<&Body>(state); }
+  [[gnu::always_inline]] static int Body(LuaScriptManager* manager, lua_State* state) {
     NativeFunction native = manager->OpenNativeFrame(state);
     if (native == nullptr) return manager->ReturnNone();
     if (manager->ProfilingOn()) manager->ProfileBegin(native);
