@@ -186,7 +186,7 @@ class LuaScriptManager final : public IScriptManager {
     if (!EndFrame()) return 0;
     if (!receiver) return ReturnLeftResult();
     mResultLeft = 0;
-    lua_pushvalue(mLuaState, 1);  // the receiver's table: calls can be chained
+    lua_settop(mLuaState, 1);  // the receiver's table (slot 1) is the result: calls can be chained
     return 1;
   }
   int ReturnBool(bool value) override { return EndFrame() ? (lua_pushboolean(mLuaState, value), 1) : 0; }
