@@ -10,44 +10,50 @@ const char kPeerKey = 0;
 const char kTagMetatableKey = 0;
 const char kGettersKey = 0;
 const char kSettersKey = 0;
-const char kPeerDispatchersKey = 0;
+const char kOwnerKey = 0;
+const char kMethodTablesKey = 0;
+const char kMissMetatableKey = 0;
+const char kObjectAssignKey = 0;
 
-// (rawget, rawset, peer key) -> function (metatable, getters, setters) ->
-// __index, __newindex of that class metatable, and the two dispatchers that
-// replace them once objects of the class have peers of their own.
-//
-// Until an object of the class is bound with a peer of its own, every object's
-// peer is the class metatable, so the first pair reads the metatable directly
-// instead of asking each object for its peer: a raw read through the rawget
-// function costs more than the rest of a method lookup. The metatable and the
-// getter and setter tables have no metatable of their own, so indexing them is
-// raw.
+// (rawget, rawset, peer key, owner key) -> function (metatable, getters,
+// setters) -> the dispatchers of one class:
+//   missing(methods, key): __index of the method tables' shared metatable,
+//     reached when neither the object nor its method table holds the key;
+//   assign(object, key, value): __newindex of the method tables;
+//   indexWithPeers, assignWithPeers: __index and __newindex of the class
+//     metatable, the metatable of objects with a peer of their own.
+// The class metatable and the getter and setter tables have no metatable of
+// their own, so indexing them is raw.
 const char kDispatcherFactory[] = R"lua(
-local rawget, rawset, PEER = ...
+local rawget, rawset, PEER, OWNER = ...
 return function(mt, getters, setters)
   local function getProperty(object, key)
-    local getter = getters[key]
-    if getter ~= nil then return (getter(object)) end
-    getter = getters[getters]
-    if getter ~= nil then return (getter(object, key)) end
+    local get = getters[key]
+    if get ~= nil then return (get(object)) end
+    get = getters[getters]
+    if get ~= nil then return (get(object, key)) end
   end
   local function setProperty(object, key, value)
-    local setter = setters[key]
-    if setter ~= nil then return setter(object, value) ~= nil end
-    setter = setters[setters]
-    return setter ~= nil and setter(object, key, value) ~= nil
+    local set = setters[key]
+    if set ~= nil then return set(object, value) ~= nil end
+    set = setters[setters]
+    return set ~= nil and set(object, key, value) ~= nil
   end
-  local function index(object, key)
-    local value = mt[key]
-    if value ~= nil then return value end
-    return getProperty(object, key)
+  -- Raw stores fail as the engine's own assignment does, at the script's line.
+  local function store(target, key, value)
+    if key == nil then error("table index is nil", 3) end
+    if key ~= key then error("table index is NaN", 3) end
+    rawset(target, key, value)
   end
-  local function newindex(object, key, value)
-    if not setProperty(object, key, value) then rawset(object, key, value) end
+  local function missing(methods, key)
+    return getProperty(methods[OWNER], key)
+  end
+  local function assign(object, key, value)
+    if not setProperty(object, key, value) then store(object, key, value) end
   end
   local function indexWithPeers(object, key)
     local peer = rawget(object, PEER)
-    if peer == nil then return index(object, key) end
+    if peer == nil then peer = mt end
     local value = rawget(peer, key)
     if value ~= nil then return value end
     local second = rawget(peer, PEER)
@@ -57,12 +63,11 @@ return function(mt, getters, setters)
     end
     return getProperty(object, key)
   end
-  local function newindexWithPeers(object, key, value)
+  local function assignWithPeers(object, key, value)
     if setProperty(object, key, value) then return end
-    local peer = rawget(object, PEER)
-    if peer ~= nil then rawset(peer, key, value) else rawset(object, key, value) end
+    store(rawget(object, PEER) or object, key, value)
   end
-  return index, newindex, indexWithPeers, newindexWithPeers
+  return missing, assign, indexWithPeers, assignWithPeers
 end
 )lua";
 
@@ -108,14 +113,18 @@ void PushPeerKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kPeerKey)); }
 void PushTagMetatableKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kTagMetatableKey)); }
 void PushGettersKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kGettersKey)); }
 void PushSettersKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kSettersKey)); }
-void PushPeerDispatchersKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kPeerDispatchersKey)); }
+void PushOwnerKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kOwnerKey)); }
+void PushMethodTablesKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kMethodTablesKey)); }
+void PushMissMetatableKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kMissMetatableKey)); }
+void PushObjectAssignKey(lua_State* L) { lua_pushlightuserdata(L, KeyOf(kObjectAssignKey)); }
 
 int PushDispatcherFactory(lua_State* L) {
-  if (luaL_loadbuffer(L, kDispatcherFactory, sizeof(kDispatcherFactory) - 1, "=[binding]") != 0) return 0;
+  if (luaL_loadbuffer(L, kDispatcherFactory, sizeof(kDispatcherFactory) - 1, kBindingChunkName) != 0) return 0;
   PushRawAccess(L, "rawget", NativeRawGet);
   PushRawAccess(L, "rawset", NativeRawSet);
   PushPeerKey(L);
-  if (lua_pcall(L, 3, 1, 0) != 0) {
+  PushOwnerKey(L);
+  if (lua_pcall(L, 4, 1, 0) != 0) {
     lua_pop(L, 1);
     return 0;
   }
@@ -137,20 +146,86 @@ BindingTag* ReadBindingTag(lua_State* L, int index) {
   return tag;
 }
 
-void UseOwnPeers(lua_State* L, int metatable) {
-  if (metatable < 0 && metatable > LUA_REGISTRYINDEX) metatable = lua_gettop(L) + 1 + metatable;
-  PushPeerDispatchersKey(L);
-  lua_rawget(L, metatable);
-  if (lua_istable(L, -1)) {
-    lua_rawgeti(L, -1, 1);
-    lua_setfield(L, metatable, "__index");  // raw: the metatable has no metatable of its own
-    lua_rawgeti(L, -1, 2);
-    lua_setfield(L, metatable, "__newindex");
-    PushPeerDispatchersKey(L);
-    lua_pushnil(L);
-    lua_rawset(L, metatable);  // switched once
+namespace {
+
+int AbsoluteIndex(lua_State* L, int index) {
+  return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + 1 + index : index;
+}
+
+// A class entry that method tables do not copy: the private keys and the
+// class metatable's own dispatchers.
+bool StaysInClass(lua_State* L, int key) {
+  if (lua_type(L, key) == LUA_TLIGHTUSERDATA) return true;
+  if (lua_type(L, key) != LUA_TSTRING) return false;
+  const char* name = lua_tostring(L, key);
+  return std::strcmp(name, "__index") == 0 || std::strcmp(name, "__newindex") == 0;
+}
+
+}  // namespace
+
+void SetMethodTable(lua_State* L, int table, int metatable) {
+  table = AbsoluteIndex(L, table);
+  metatable = AbsoluteIndex(L, metatable);
+  int entries = 0;
+  lua_pushnil(L);
+  while (lua_next(L, metatable)) {
+    lua_pop(L, 1);
+    ++entries;
   }
+  lua_createtable(L, 0, entries);
+  int methods = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, metatable)) {
+    if (StaysInClass(L, -2)) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, methods);
+  }
+  lua_pushliteral(L, "__index");
+  lua_pushvalue(L, methods);
+  lua_rawset(L, methods);
+  lua_pushliteral(L, "__newindex");
+  PushObjectAssignKey(L);
+  lua_rawget(L, metatable);
+  lua_rawset(L, methods);
+  PushOwnerKey(L);
+  lua_pushvalue(L, table);
+  lua_rawset(L, methods);
+  PushMissMetatableKey(L);
+  lua_rawget(L, metatable);
+  lua_setmetatable(L, methods);
+  PushMethodTablesKey(L);
+  lua_rawget(L, metatable);
+  lua_pushvalue(L, methods);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, -3);
   lua_pop(L, 1);
+  lua_setmetatable(L, table);  // pops the method table
+}
+
+void StoreInClass(lua_State* L, int metatable) {
+  metatable = AbsoluteIndex(L, metatable);
+  int value = lua_gettop(L);
+  int key = value - 1;
+  if (!StaysInClass(L, key)) {
+    PushMethodTablesKey(L);
+    lua_rawget(L, metatable);
+    if (lua_istable(L, -1)) {
+      int list = lua_gettop(L);
+      lua_pushnil(L);
+      while (lua_next(L, list)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, key);
+        lua_pushvalue(L, value);
+        lua_rawset(L, -3);
+      }
+    }
+    lua_pop(L, 1);
+  }
+  lua_rawset(L, metatable);
 }
 
 // __tostring of a class metatable: the class's script method "tostring" when
@@ -158,7 +233,8 @@ void UseOwnPeers(lua_State* L, int metatable) {
 int TextDispatcher(lua_State* L) {
   lua_settop(L, 1);
   if (lua_getmetatable(L, 1)) {
-    lua_getfield(L, -1, "tostring");  // raw: the metatable has no metatable of its own
+    lua_pushliteral(L, "tostring");
+    lua_rawget(L, -2);
     if (lua_isfunction(L, -1)) {
       lua_pushvalue(L, 1);
       lua_call(L, 1, 1);
@@ -192,8 +268,9 @@ int ClassTableIndex(lua_State* L) {
 }
 
 // __newindex of the class template: (class table, key, value). What a script
-// adds to a class lands in its extension table and in its class metatable, so
-// a function assigned to a class becomes a method of every object.
+// adds to a class lands in its extension table, its class metatable and its
+// objects' method tables, so a function assigned to a class becomes a method
+// of every object.
 int ClassTableAssign(lua_State* L) {
   lua_settop(L, 3);
   if (!lua_istable(L, 1)) return 0;
@@ -213,7 +290,7 @@ int ClassTableAssign(lua_State* L) {
   if (lua_istable(L, 5)) {
     lua_pushvalue(L, 2);
     lua_pushvalue(L, 3);
-    lua_rawset(L, 5);
+    StoreInClass(L, 5);
   }
   return 0;
 }

@@ -56,16 +56,25 @@ void LuaScriptManager::BeginClass(const char* name, Trampoline constructor) {
   lua_rawget(L, metatable);
   PushSettersKey(L);
   lua_rawget(L, metatable);
-  lua_call(L, 3, 4);  // the factory raises nothing
-  lua_createtable(L, 2, 0);  // the dispatchers for objects with their own peer
-  lua_insert(L, -3);
-  lua_rawseti(L, -3, 2);
-  lua_rawseti(L, -2, 1);
-  PushPeerDispatchersKey(L);
+  lua_call(L, 3, 4);  // the factory raises nothing: missing, assign, indexWithPeers, assignWithPeers
+  lua_setfield(L, metatable, "__newindex");  // raw: the metatable has no metatable of its own
+  lua_setfield(L, metatable, "__index");
+  PushObjectAssignKey(L);
   lua_insert(L, -2);
   lua_rawset(L, metatable);
-  lua_setfield(L, metatable, "__newindex");
-  lua_setfield(L, metatable, "__index");
+  PushMissMetatableKey(L);
+  lua_createtable(L, 0, 1);  // the shared metatable of the method tables
+  lua_pushvalue(L, -3);
+  lua_setfield(L, -2, "__index");
+  lua_rawset(L, metatable);
+  lua_pop(L, 1);
+  PushMethodTablesKey(L);
+  lua_newtable(L);  // the class's method tables, held weakly
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "k");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  lua_rawset(L, metatable);
   lua_pushcfunction(L, TextDispatcher);
   lua_setfield(L, metatable, "__tostring");
 
@@ -130,7 +139,7 @@ void LuaScriptManager::RegisterFunction(const char* name, NativeFunction functio
     if (!TopIsTable(L)) return;
     lua_pushstring(L, name);
     PushNativeClosure(L, function, trampoline);
-    lua_rawset(L, -3);
+    StoreInClass(L, -3);
   } else {
     lua_pushstring(L, name);
     PushNativeClosure(L, function, trampoline);
@@ -182,13 +191,15 @@ void LuaScriptManager::SetConstant(const char* name, const Variable& value, int 
       lua_pop(L, 1);
       return;
     }
-  } else {
-    lua_pushvalue(L, -1);
+    lua_pushstring(L, name ? name : "");
+    PushVariable(value);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return;
   }
   lua_pushstring(L, name ? name : "");
   PushVariable(value);
-  lua_rawset(L, -3);
-  lua_pop(L, 1);
+  StoreInClass(L, -3);
 }
 
 void LuaScriptManager::CreateGlobalObject(const char* globalName, const char* className) {

@@ -77,7 +77,7 @@ char16_t* LuaScriptManager::TakePooledBuffer() {
 Text LuaScriptManager::GetArgString(int32_t index) {
   int slot = ArgumentSlot(index);
   if (slot == 0) return u"";
-  PushTextForm(mLuaState, slot);
+  PushArgumentText(slot);
   size_t length = 0;
   const char* text = lua_tolstring(mLuaState, -1, &length);
   char16_t* pooled = TakePooledBuffer();
@@ -97,6 +97,12 @@ ScriptObject* LuaScriptManager::GetArgObject(int32_t index) {
 void LuaScriptManager::GetArgVariable(int32_t index, Variable& value) {
   int slot = ArgumentSlot(index);
   if (slot == 0) return;  // a missing argument leaves the Variable as it is
+  if (value.Kind() == kVariableString && lua_type(mLuaState, slot) == LUA_TTABLE) {
+    PushArgumentText(slot);
+    ToVariable(-1, value);
+    lua_pop(mLuaState, 1);
+    return;
+  }
   ToVariable(slot, value);
 }
 
@@ -109,7 +115,8 @@ void LuaScriptManager::ReleaseFrameStrings(int32_t depth) {
 }
 
 // The first step of every result writer. Returns false when no frame is open.
-// A pending error is raised here and the writer does not return.
+// A pending error is raised here and the writer does not return; the call's
+// timing ends with it.
 bool LuaScriptManager::EndFrameSlow() {
   int32_t depth = mCallFrames.Length();
   ReleaseFrameStrings(depth);
@@ -121,21 +128,38 @@ bool LuaScriptManager::EndFrameSlow() {
       lua_pushlstring(mLuaState, text.Get(), text.Length());
     }
     mPendingError = u"";
+    if (mProfiling) ProfileEnd();
     lua_error(mLuaState);
   }
   return true;
 }
 
-int LuaScriptManager::ReturnNone() {
-  bool receiver = mCallFrames.Length() > 0 && mCallFrames.Top() != nullptr;
-  if (!EndFrame()) return 0;
-  int left = mResultLeft;
-  mResultLeft = 0;
-  if (receiver) {
-    lua_pushvalue(mLuaState, 1);  // the receiver's table: calls can be chained
-    return 1;
+void LuaScriptManager::LeaveCall(int32_t depth, lua_State* previous) {
+  if (mCallFrames.Length() > depth) {
+    ReleaseFrameStrings(depth + 1);
+    while (mCallFrames.Length() > depth) mCallFrames.Pop();
+    if (mProfiling) ProfileEnd();
   }
-  return left ? 1 : 0;
+  mLuaState = previous;
+}
+
+namespace {
+int TextFormCall(lua_State* L) {
+  PushTextForm(L, 1);
+  return 1;
+}
+}  // namespace
+
+void LuaScriptManager::PushArgumentText(int slot) {
+  if (lua_type(mLuaState, slot) != LUA_TTABLE) {
+    PushTextForm(mLuaState, slot);
+    return;
+  }
+  lua_pushcfunction(mLuaState, TextFormCall);
+  lua_pushvalue(mLuaState, slot);
+  if (lua_pcall(mLuaState, 1, 1, 0) == 0) return;
+  LeaveCall(mCallFrames.Length() - 1, mLuaState);
+  lua_error(mLuaState);
 }
 
 int LuaScriptManager::ReturnVariable(const Variable& value) {
@@ -144,39 +168,10 @@ int LuaScriptManager::ReturnVariable(const Variable& value) {
   return 1;
 }
 
-int LuaScriptManager::ReturnBool(bool value) {
-  if (!EndFrame()) return 0;
-  lua_pushboolean(mLuaState, value);
-  return 1;
-}
-
-#define NIVRA_INTEGER_WRITER(Name, Type, Expression) \
-  int LuaScriptManager::Name(Type value) {           \
-    if (!EndFrame()) return 0;                       \
-    lua_pushinteger(mLuaState, Expression);          \
-    return 1;                                        \
-  }
-NIVRA_INTEGER_WRITER(ReturnChar, char16_t, uint16_t(value))
-NIVRA_INTEGER_WRITER(ReturnInt8, int8_t, value)
-NIVRA_INTEGER_WRITER(ReturnInt16, int16_t, value)
-NIVRA_INTEGER_WRITER(ReturnInt32, int32_t, value)
-NIVRA_INTEGER_WRITER(ReturnInt64, int64_t, Low32Signed(uint64_t(value)))
-NIVRA_INTEGER_WRITER(ReturnUInt8, uint8_t, value)
-NIVRA_INTEGER_WRITER(ReturnUInt16, uint16_t, value)
-NIVRA_INTEGER_WRITER(ReturnUInt32, uint32_t, Low32Signed(value))
-NIVRA_INTEGER_WRITER(ReturnUInt64, uint64_t, Low32Signed(value))
-#undef NIVRA_INTEGER_WRITER
-
-int LuaScriptManager::ReturnFloat(float value) {
-  if (!EndFrame()) return 0;
-  lua_pushnumber(mLuaState, value);
-  return 1;
-}
-
-int LuaScriptManager::ReturnDouble(double value) {
-  if (!EndFrame()) return 0;
-  lua_pushnumber(mLuaState, value);
-  return 1;
+int LuaScriptManager::ReturnLeftResult() {
+  int left = mResultLeft;
+  mResultLeft = 0;
+  return left ? 1 : 0;
 }
 
 int LuaScriptManager::ReturnString(Text value) {

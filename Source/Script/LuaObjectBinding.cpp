@@ -52,7 +52,6 @@ ScriptObject* LuaScriptManager::BindObject(const char* className, ScriptObject* 
   if (NIVRA_CHECK(lua_type(mLuaState, -1) == LUA_TTABLE, "lua_type( mLuaState, -1 ) == LUA_TTABLE")) {
     int metatable = lua_gettop(L);
     if (ownPeer) {
-      UseOwnPeers(L, metatable);
       lua_newtable(L);  // the per-object peer, whose own peer is the class metatable
       PushPeerKey(L);
       lua_pushvalue(L, metatable);
@@ -60,9 +59,11 @@ ScriptObject* LuaScriptManager::BindObject(const char* className, ScriptObject* 
       PushPeerKey(L);
       lua_insert(L, -2);
       lua_rawset(L, table);
+      lua_pushvalue(L, metatable);
+      lua_setmetatable(L, table);
+    } else {
+      SetMethodTable(L, table, metatable);
     }
-    lua_pushvalue(L, metatable);
-    lua_setmetatable(L, table);
   }
   lua_pop(L, 1);
 

@@ -5,6 +5,7 @@
 #include "Common/Assert.h"
 #include "Common/Log.h"
 #include "Platform/Clock.h"
+#include "Script/LuaBindingKeys.h"
 #include "Script/LuaHeaders.h"
 #include "Script/LuaScriptManager.h"
 #include "Script/LuaText.h"
@@ -17,10 +18,15 @@ namespace {
 // was registered while profiling was off): such calls go untimed.
 ProfileEntry sUntimed;
 
-void ProfileHook(lua_State* L, lua_Debug* event) {
+void ScriptHook(lua_State* L, lua_Debug* event) {
   auto* manager = static_cast<LuaScriptManager*>(ScriptHost());
-  if (manager != nullptr) manager->OnCallHook(L, event);
+  if (manager != nullptr) manager->OnHook(L, event);
 }
+
+bool IsNative(const ProfileEntry* entry) { return entry == &sUntimed || entry->mCFunc; }
+
+// The slot of the frame an event or lua_getstack describes on its thread.
+int32_t FrameSlot(const lua_Debug& frame) { return frame.i_ci & 0xFFFF; }
 
 Text KindName(const ProfileEntry& entry) { return entry.mCFunc ? u"C" : u"Lua"; }
 Text MissingSource(const ProfileEntry& entry) { return entry.mCFunc ? u"" : u"Unknown"; }
@@ -49,9 +55,23 @@ constexpr int32_t kDumpListLimit = 100;
 
 void LuaScriptManager::EnableProfiling(int enable) {
   mProfiling = enable ? 1 : 0;
+  InstallHooks();
+}
+
+// One hook serves both: profiling needs calls and returns, allocation
+// tracking also lines. The engine's hook is shared by all threads of a state.
+void LuaScriptManager::InstallHooks() {
   if (mLuaState == nullptr) return;
-  if (mProfiling) lua_sethook(mLuaState, ProfileHook, LUA_MASKCALL | LUA_MASKRET, 0);
+  int mask = 0;
+  if (mProfiling) mask |= LUA_MASKCALL | LUA_MASKRET;
+  if (mAllocThreshold > 0) mask |= LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE;
+  if (mask != 0) lua_sethook(mLuaState, ScriptHook, mask, 0);
   else lua_sethook(mLuaState, nullptr, 0, 0);
+}
+
+void LuaScriptManager::OnHook(lua_State* L, lua_Debug* event) {
+  if (mAllocThreshold > 0) NoteAllocationPlace(L, event);
+  if (mProfiling && event->event != LUA_HOOKLINE) OnCallHook(L, event);
 }
 
 void LuaScriptManager::SetCostThreshold(int32_t milliseconds) { mCostThreshold = milliseconds; }
@@ -67,35 +87,44 @@ void LuaScriptManager::CreateNativeEntry(NativeFunction function, Text name) {
   mProfile.Insert(key, entry);
 }
 
+// Script functions only: native entry points are timed by their
+// trampolines, and the binding's own dispatchers are not timed at all.
 void LuaScriptManager::OnCallHook(lua_State* L, lua_Debug* event) {
-  if (event->event == LUA_HOOKCALL) {
-    if (!lua_getinfo(L, "fnS", event)) return;
-    const void* function = lua_topointer(L, -1);
-    bool native = lua_iscfunction(L, -1);
-    lua_pop(L, 1);
-    if (native) return;  // native entry points are timed by their trampolines
-    uintptr_t key = reinterpret_cast<uintptr_t>(function);
-    ProfileEntry** found = mProfile.FindValue(key);
-    ProfileEntry* entry = found ? *found : nullptr;
-    if (entry == nullptr) {
-      entry = new ProfileEntry;
-      entry->key = key;
-      entry->mCFunc = false;
-      if (event->name) entry->name = WideText(event->name, std::strlen(event->name)).Get();
-      if (event->source) entry->source = WideText(event->source, std::strlen(event->source)).Get();
-      entry->line = event->linedefined;
-      mProfile.Insert(key, entry);
+  int32_t slot = FrameSlot(*event);
+  if (!lua_getinfo(L, event->event == LUA_HOOKCALL ? "fnS" : "fS", event)) return;
+  const void* function = lua_topointer(L, -1);
+  lua_pop(L, 1);
+  if (event->what == nullptr || event->what[0] == 'C' || IsBindingSource(event->source)) return;
+  uintptr_t key = reinterpret_cast<uintptr_t>(function);
+  int64_t now = GetPerformanceCounter();
+  if (event->event != LUA_HOOKCALL) {
+    // A return ends its frame and what was left above it. A function with
+    // variable arguments returns from a slot above the one it was called at.
+    EndFramesFrom(L, slot, now);
+    for (int32_t at = mProfStack.Length() - 1; at >= 0 && mProfStack[at].entry != nullptr; --at) {
+      const ProfileFrame& frame = mProfStack[at];
+      if (frame.thread != L) continue;
+      if (!IsNative(frame.entry) && frame.entry->key == key) EndFrameAt(at, now);
+      break;
     }
-    if (!NIVRA_CHECK(entry != nullptr && entry->mCFunc == false, "p != _null && p->mCFunc == _false")) return;
-    entry->start = GetPerformanceCounter();
-    mProfStack.Push(entry);
-  } else if (event->event == LUA_HOOKRET) {
-    if (!lua_getinfo(L, "fS", event)) return;
-    const void* function = lua_topointer(L, -1);
-    lua_pop(L, 1);
-    if (event->what == nullptr || event->what[0] == 'C') return;
-    EndTiming(false, reinterpret_cast<uintptr_t>(function));
+    return;
   }
+  // A call at a slot ends whatever the thread left there: calls that a tail
+  // call replaced or that an error caught by pcall abandoned.
+  EndFramesFrom(L, slot, now);
+  ProfileEntry** found = mProfile.FindValue(key);
+  ProfileEntry* entry = found ? *found : nullptr;
+  if (entry == nullptr) {
+    entry = new ProfileEntry;
+    entry->key = key;
+    entry->mCFunc = false;
+    if (event->name) entry->name = WideText(event->name, std::strlen(event->name)).Get();
+    if (event->source) entry->source = WideText(event->source, std::strlen(event->source)).Get();
+    entry->line = event->linedefined;
+    mProfile.Insert(key, entry);
+  }
+  if (!NIVRA_CHECK(entry != nullptr && entry->mCFunc == false, "p != _null && p->mCFunc == _false")) return;
+  mProfStack.Append(ProfileFrame{entry, GetPerformanceCounter(), L, slot});
 }
 
 ProfileEntry* LuaScriptManager::NativeEntry(NativeFunction function) {
@@ -104,47 +133,44 @@ ProfileEntry* LuaScriptManager::NativeEntry(NativeFunction function) {
 }
 
 void LuaScriptManager::ProfileBegin(NativeFunction function) {
-  if (!mProfiling) return;
+  if (!mProfiling || mLuaState == nullptr) return;
+  lua_Debug frame;
+  int32_t slot = lua_getstack(mLuaState, 0, &frame) ? FrameSlot(frame) : 0;
+  EndFramesFrom(mLuaState, slot, GetPerformanceCounter());
   ProfileEntry* entry = NativeEntry(function);
-  if (entry == nullptr || !entry->mCFunc) {
-    mProfStack.Push(&sUntimed);
-    return;
-  }
-  entry->start = GetPerformanceCounter();
-  mProfStack.Push(entry);
+  if (entry == nullptr || !entry->mCFunc) entry = &sUntimed;
+  mProfStack.Append(ProfileFrame{entry, GetPerformanceCounter(), mLuaState, slot});
 }
 
+// Ends the innermost native call of the current thread, and what it left
+// open above it.
 void LuaScriptManager::ProfileEnd() {
-  if (mProfiling) EndTiming(true, 0);
-}
-
-// Ends the innermost call of the given kind (for a script function, of that
-// function). Calls above it on the stack are over too: they left through a
-// tail call or through an error that a script caught with pcall; they are
-// closed at the same moment.
-void LuaScriptManager::EndTiming(bool cfunc, uintptr_t key) {
-  if (!NIVRA_CHECK(mProfStack.Length() > 0, "mProfStack.Length( ) > 0")) return;
-  int32_t at = mProfStack.Length() - 1;
-  for (; at >= 0 && mProfStack[at] != nullptr; --at) {
-    ProfileEntry* candidate = mProfStack[at];
-    if (candidate == &sUntimed ? cfunc : candidate->mCFunc == cfunc && (key == 0 || candidate->key == key)) break;
-  }
-  if (at < 0 || mProfStack[at] == nullptr) {
-    // A script function that began before profiling was switched on ends
-    // without an entry; for a native entry point this is a real mismatch.
-    if (cfunc) NIVRA_CHECK(false, "p !=_null && p->mCFunc == cfunc");
+  if (!mProfiling) return;
+  for (int32_t at = mProfStack.Length() - 1; at >= 0 && mProfStack[at].entry != nullptr; --at) {
+    const ProfileFrame& frame = mProfStack[at];
+    if (frame.thread != mLuaState || !IsNative(frame.entry)) continue;
+    EndFramesFrom(mLuaState, frame.slot, GetPerformanceCounter());
     return;
   }
-  int64_t now = GetPerformanceCounter();
-  while (mProfStack.Length() - 1 >= at) {
-    ProfileEntry* entry = mProfStack.Top();
-    mProfStack.Pop();
-    if (entry != &sUntimed) CloseTiming(entry, now);
+  NIVRA_CHECK(false, "p !=_null && p->mCFunc == cfunc");
+}
+
+void LuaScriptManager::EndFramesFrom(lua_State* thread, int32_t slot, int64_t now) {
+  for (int32_t at = mProfStack.Length() - 1; at >= 0 && mProfStack[at].entry != nullptr; --at) {
+    const ProfileFrame& frame = mProfStack[at];
+    if (frame.thread == thread && frame.slot >= slot) EndFrameAt(at, now);
   }
 }
 
-void LuaScriptManager::CloseTiming(ProfileEntry* entry, int64_t now) {
-  int64_t elapsed = now - entry->start;
+void LuaScriptManager::EndFrameAt(int32_t index, int64_t now) {
+  ProfileFrame frame = mProfStack[index];
+  mProfStack.RemoveAt(index);
+  if (frame.entry != &sUntimed) CloseTiming(frame, now);
+}
+
+void LuaScriptManager::CloseTiming(const ProfileFrame& frame, int64_t now) {
+  ProfileEntry* entry = frame.entry;
+  int64_t elapsed = now - frame.start;
   entry->calls += 1;
   entry->total += elapsed;
   if (mCostThreshold < 1) return;
@@ -161,11 +187,12 @@ void LuaScriptManager::CloseTiming(ProfileEntry* entry, int64_t now) {
   PrintMessage(u"");
 }
 
+// The end of a protected call: every call above its marker is over.
 void LuaScriptManager::ClearProfStackTo(bool) {
-  while (mProfStack.Length() > 0 && mProfStack.Top() != nullptr)
-    EndTiming(mProfStack.Top()->mCFunc, mProfStack.Top() == &sUntimed ? 0 : mProfStack.Top()->key);
+  int64_t now = GetPerformanceCounter();
+  while (mProfStack.Length() > 0 && mProfStack.Last().entry != nullptr) EndFrameAt(mProfStack.Length() - 1, now);
   if (!NIVRA_CHECK(mProfStack.Length() > 0, "finish")) return;
-  mProfStack.Pop();
+  mProfStack.RemoveAt(mProfStack.Length() - 1);
 }
 
 void LuaScriptManager::DumpProfile() {

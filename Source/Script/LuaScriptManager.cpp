@@ -13,7 +13,7 @@ namespace Nivra {
 
 namespace {
 
-// The engine's allocator for script states. The allocation hook sees every
+// The engine's allocator for script states. Allocation tracking counts every
 // new block and every size change while a script runs.
 void* ScriptAllocate(void* userData, void* pointer, size_t oldSize, size_t newSize) {
   if (newSize == 0) {
@@ -22,10 +22,8 @@ void* ScriptAllocate(void* userData, void* pointer, size_t oldSize, size_t newSi
   }
   void* result = std::realloc(pointer, newSize);
   auto* manager = static_cast<LuaScriptManager*>(userData);
-  if (result != nullptr && manager != nullptr && manager->TracksAllocations()) {
-    int64_t change = pointer ? int64_t(newSize) - int64_t(oldSize) : int64_t(newSize);
-    manager->ReportAllocation(nullptr, change);
-  }
+  if (result != nullptr && manager != nullptr)
+    manager->CountAllocation(pointer ? int64_t(newSize) - int64_t(oldSize) : int64_t(newSize));
   return result;
 }
 
@@ -79,6 +77,22 @@ LuaScriptManager::LuaScriptManager() {
 }
 
 LuaScriptManager::~LuaScriptManager() {
+  if (mProfiling) DumpProfile();
+  if (mAllocThreshold > 0) mAllocThreshold = -1;
+
+  // The states close first: their finalizers may still call native functions,
+  // which take argument buffers from the pool and convert results in the
+  // scratch buffer.
+  mClosing = 1;
+  for (ScriptState& state : mStates) {
+    if (!state.createdHere || state.state == nullptr) continue;
+    lua_sethook(state.state, nullptr, 0, 0);
+    mLuaState = state.state;
+    lua_close(state.state);
+    state.state = nullptr;
+  }
+  mLuaState = nullptr;
+  FreeConfigs();
   for (TempString& entry : mTempStrings) delete[] entry.buffer;
   mTempStrings.Clear();
   while (!mStringPool.IsEmpty()) {
@@ -87,18 +101,6 @@ LuaScriptManager::~LuaScriptManager() {
   }
   delete[] mScratch;
   mScratch = nullptr;
-  if (mProfiling) DumpProfile();
-  if (mAllocThreshold > 0) mAllocThreshold = -1;
-
-  mClosing = 1;
-  for (ScriptState& state : mStates) {
-    if (!state.createdHere || state.state == nullptr) continue;
-    lua_sethook(state.state, nullptr, 0, 0);
-    lua_close(state.state);
-    state.state = nullptr;
-  }
-  mLuaState = nullptr;
-  FreeConfigs();
   if (gEngineCore->scriptManager == this) gEngineCore->scriptManager = nullptr;
 
   for (auto& entry : mProfile) delete entry.value;

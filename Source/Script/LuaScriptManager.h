@@ -11,10 +11,10 @@
 #include "Common/EngineCore.h"
 #include "Common/Hash.h"
 #include "Common/Queue.h"
-#include "Common/Stack.h"
 #include "Common/String.h"
 #include "Script/IScriptManager.h"
 #include "Script/LuaHeaders.h"
+#include "Script/ScriptNumbers.h"
 #include "Script/ScriptObject.h"
 
 namespace Nivra {
@@ -36,8 +36,27 @@ struct ProfileEntry {
   String source;
   int32_t line = -1;
   uint32_t calls = 0;
-  int64_t start = 0;
   int64_t total = 0;
+};
+
+// One timed call in progress: its entry (null for the marker of a protected
+// call), when it began, and where its frame sits: the thread and the frame's
+// slot on that thread's stack. A frame that returns, or a new frame at the
+// same place, ends every call of that thread at or above its slot.
+struct ProfileFrame {
+  ProfileEntry* entry = nullptr;
+  int64_t start = 0;
+  lua_State* thread = nullptr;
+  int32_t slot = 0;
+};
+
+// The place that allocations are charged to: the last source line the
+// engine reported running (copied: the chunk may be gone when it is used).
+struct AllocationPlace {
+  bool valid = false;
+  char source[256] = {};
+  char name[128] = {};
+  int32_t line = 0;
 };
 
 struct AllocationStat {
@@ -50,6 +69,41 @@ struct TempString {
   char16_t* buffer = nullptr;
   int32_t depth = 0;
   int32_t pooled = 0;
+};
+
+// The native call frames: one receiver (or null) per native call in
+// progress, innermost last. Every trampoline pushes and pops one, so the
+// operations are plain inline stores; callers check Length() before Top().
+class CallFrameStack {
+ public:
+  CallFrameStack() = default;
+  ~CallFrameStack() { delete[] mFrames; }
+  CallFrameStack(const CallFrameStack&) = delete;
+  CallFrameStack& operator=(const CallFrameStack&) = delete;
+
+  int32_t Length() const { return mLength; }
+  void Push(ScriptObject* receiver) {
+    if (mLength == mCapacity) Grow();
+    mFrames[mLength++] = receiver;
+  }
+  void Pop() {
+    if (mLength > 0) --mLength;
+  }
+  ScriptObject*& Top() { return mFrames[mLength - 1]; }
+
+ private:
+  void Grow() {
+    int32_t capacity = mCapacity ? mCapacity * 2 : 16;
+    auto* frames = new ScriptObject*[capacity];
+    for (int32_t i = 0; i < mLength; ++i) frames[i] = mFrames[i];
+    delete[] mFrames;
+    mFrames = frames;
+    mCapacity = capacity;
+  }
+
+  ScriptObject** mFrames = nullptr;
+  int32_t mLength = 0;
+  int32_t mCapacity = 0;
 };
 
 // Characters of the pooled argument buffers and bytes of the scratch buffer.
@@ -124,20 +178,29 @@ class LuaScriptManager final : public IScriptManager {
   ScriptObject* GetArgObject(int32_t index) override;
   void GetArgVariable(int32_t index, Variable& value) override;
 
+  // The writers of plain values end the frame inline: a trampoline's common
+  // path makes no call into this class's translation units.
   int ReturnVariable(const Variable& value) override;
-  int ReturnNone() override;
-  int ReturnBool(bool value) override;
-  int ReturnChar(char16_t value) override;
-  int ReturnInt8(int8_t value) override;
-  int ReturnInt16(int16_t value) override;
-  int ReturnInt32(int32_t value) override;
-  int ReturnInt64(int64_t value) override;
-  int ReturnUInt8(uint8_t value) override;
-  int ReturnUInt16(uint16_t value) override;
-  int ReturnUInt32(uint32_t value) override;
-  int ReturnUInt64(uint64_t value) override;
-  int ReturnFloat(float value) override;
-  int ReturnDouble(double value) override;
+  [[gnu::always_inline]] int ReturnNone() override {
+    bool receiver = mCallFrames.Length() > 0 && mCallFrames.Top() != nullptr;
+    if (!EndFrame()) return 0;
+    if (!receiver) return ReturnLeftResult();
+    mResultLeft = 0;
+    lua_settop(mLuaState, 1);  // the receiver's table (slot 1) is the result: calls can be chained
+    return 1;
+  }
+  int ReturnBool(bool value) override { return EndFrame() ? (lua_pushboolean(mLuaState, value), 1) : 0; }
+  int ReturnChar(char16_t value) override { return ReturnInteger(uint16_t(value)); }
+  int ReturnInt8(int8_t value) override { return ReturnInteger(value); }
+  int ReturnInt16(int16_t value) override { return ReturnInteger(value); }
+  int ReturnInt32(int32_t value) override { return ReturnInteger(value); }
+  int ReturnInt64(int64_t value) override { return ReturnInteger(Low32Signed(uint64_t(value))); }
+  int ReturnUInt8(uint8_t value) override { return ReturnInteger(value); }
+  int ReturnUInt16(uint16_t value) override { return ReturnInteger(value); }
+  int ReturnUInt32(uint32_t value) override { return ReturnInteger(Low32Signed(value)); }
+  int ReturnUInt64(uint64_t value) override { return ReturnInteger(Low32Signed(value)); }
+  int ReturnFloat(float value) override { return ReturnNumber(value); }
+  int ReturnDouble(double value) override { return ReturnNumber(value); }
   int ReturnString(Text value) override;
   int ReturnObject(ScriptObject* object) override;
   void SetPendingError(Text error) override;
@@ -161,12 +224,16 @@ class LuaScriptManager final : public IScriptManager {
   void SaveConfig(ConfigNode* root, Text name, Text path) override;
 
   // A native call arriving on another thread of the state (a coroutine) works
-  // on that thread's stack while it runs; returns the previous one.
-  lua_State* ExchangeCallState(lua_State* state) {
+  // on that thread's stack while it runs: EnterCallState returns the state to
+  // go back to, LeaveCall goes back and ends the frames above depth that an
+  // error left open.
+  bool IsCallState(lua_State* state) const { return state == mLuaState; }
+  lua_State* EnterCallState(lua_State* state) {
     lua_State* previous = mLuaState;
     mLuaState = state;
     return previous;
   }
+  void LeaveCall(int32_t depth, lua_State* previous);
 
   // The receiver of the open frame is not of the method's class: the call
   // then returns nothing, as for a receiver that is no bound object.
@@ -180,10 +247,11 @@ class LuaScriptManager final : public IScriptManager {
     mCallFrames.Push(nullptr);
     return reinterpret_cast<NativeFunction>(lua_touserdata(state, lua_upvalueindex(1)));
   }
+  // The remembered table is alive while it is remembered, so no other value
+  // can have its address; a value without one (nil, a number) matches only
+  // the empty memory, whose object is null as well.
   ScriptObject* TakeReceiver(lua_State* state) {
-    ScriptObject* object = lua_type(state, 1) == LUA_TTABLE && lua_topointer(state, 1) == mReceiverTable
-                               ? mReceiverObject
-                               : ReadReceiver(state);
+    ScriptObject* object = lua_topointer(state, 1) == mReceiverTable ? mReceiverObject : ReadReceiver(state);
     mCallFrames.Top() = object;
     return object;
   }
@@ -193,6 +261,7 @@ class LuaScriptManager final : public IScriptManager {
   int32_t StateCount() const { return mStates.Length(); }
   int32_t FrameDepth() const { return mCallFrames.Length(); }
   int32_t PooledStringCount() const { return mStringPool.Count(); }
+  int32_t HeldStringCount() const { return mTempStrings.Length(); }
   const Array<ConfigNode*>& Configs() const { return mConfigs; }
   // Pushes the object's table (nil for null); handOver releases its pin.
   void PushObject(ScriptObject* object, bool handOver);
@@ -202,11 +271,17 @@ class LuaScriptManager final : public IScriptManager {
   void PushVariable(const Variable& value, ScriptObject* owner = nullptr, int depth = 0);
   // The release hook of the object map: the object table of tag is unreachable.
   void ReleaseObject(lua_State* state, BindingTag* tag, int tagIndex);
-  // The allocation hook: a change of the running script's memory use.
-  void ReportAllocation(lua_State* state, int64_t change);
-  bool TracksAllocations() const { return mAllocThreshold > 0; }
-  // Script call-and-return events while profiling is on.
-  void OnCallHook(lua_State* state, lua_Debug* event);
+  // The allocator's report: a change of the running script's memory use. It
+  // only counts; the count is charged to a place at the next hook event,
+  // where the engine's state is whole (the allocator also runs while a stack
+  // is being moved and while compiled code runs).
+  void CountAllocation(int64_t change) {
+    if (mAllocThreshold <= 0 || mRunDepth == 0 || mClosing) return;
+    mPendingBytes += change;
+    mPendingCount += 1;
+  }
+  // The engine's hook: call, return and line events.
+  void OnHook(lua_State* state, lua_Debug* event);
 
  private:
   int ProtectedCall(int argumentCount);
@@ -224,6 +299,9 @@ class LuaScriptManager final : public IScriptManager {
   void HandOver(ScriptObject* object);
   void SetMapEntry(int32_t mapRef, ScriptObject* object, int valueIndex);
   int ArgumentSlot(int32_t index);
+  // Pushes the text form of an argument; when a table's __tostring fails,
+  // the open frame ends at once and the error goes on to the script.
+  void PushArgumentText(int slot);
   // The binding of the receiver table at index 1, read from its tag and
   // remembered for the next call with the same table.
   ScriptObject* ReadReceiver(lua_State* state);
@@ -237,17 +315,29 @@ class LuaScriptManager final : public IScriptManager {
   // error) stays inline.
   bool EndFrame() {
     int32_t depth = mCallFrames.Length();
-    if (depth == 0 || !mPendingError.IsEmpty() || (mTempStrings.Length() > 0 && mTempStrings.Last().depth >= depth))
+    int32_t strings = mTempStrings.Length();
+    if (depth == 0 || !mPendingError.IsEmpty() || (strings > 0 && mTempStrings.begin()[strings - 1].depth >= depth))
       return EndFrameSlow();
     mCallFrames.Pop();
     return true;
   }
   bool EndFrameSlow();
+  int ReturnInteger(lua_Integer value) { return EndFrame() ? (lua_pushinteger(mLuaState, value), 1) : 0; }
+  int ReturnNumber(lua_Number value) { return EndFrame() ? (lua_pushnumber(mLuaState, value), 1) : 0; }
+  // ReturnNone without a receiver: the value a nested run left, if any.
+  int ReturnLeftResult();
   void ReleaseFrameStrings(int32_t depth);
   char16_t* TakePooledBuffer();
   void ClearProfStackTo(bool hasMarker);
-  void EndTiming(bool cfunc, uintptr_t key);
-  void CloseTiming(ProfileEntry* entry, int64_t now);
+  void OnCallHook(lua_State* state, lua_Debug* event);
+  void InstallHooks();
+  // Ends the timed calls of thread at or above slot, above the innermost marker.
+  void EndFramesFrom(lua_State* thread, int32_t slot, int64_t now);
+  void EndFrameAt(int32_t index, int64_t now);
+  void CloseTiming(const ProfileFrame& frame, int64_t now);
+  // Allocation places: charges the counted changes, then moves the place.
+  void NoteAllocationPlace(lua_State* state, lua_Debug* event);
+  void ChargePendingAllocations();
   ProfileEntry* NativeEntry(NativeFunction function);
   void CreateNativeEntry(NativeFunction function, Text name);
   void DumpAllocations();
@@ -259,10 +349,10 @@ class LuaScriptManager final : public IScriptManager {
   int32_t mProfiling = 0;
   int32_t mCostThreshold = -1;
   Hash<uintptr_t, ProfileEntry*> mProfile;
-  Stack<ProfileEntry*> mProfStack;
+  Array<ProfileFrame> mProfStack;
   int32_t mAllocThreshold = -1;
   Hash<String, AllocationStat*> mAllocStats;
-  Stack<ScriptObject*> mCallFrames;
+  CallFrameStack mCallFrames;
   Array<TempString> mTempStrings;
   Queue<char16_t*> mStringPool;
   char* mScratch = nullptr;
@@ -282,7 +372,9 @@ class LuaScriptManager final : public IScriptManager {
   int32_t mKeepMapRef = 0;
   int32_t mDispatcherFactoryRef = 0;
   int32_t mClosing = 0;        // states are being closed: kept objects stay with their owners
-  int32_t mInAllocHook = 0;    // the allocation hook is running (it must not recurse)
+  int64_t mPendingBytes = 0;   // allocation changes not yet charged to a place
+  int32_t mPendingCount = 0;
+  AllocationPlace mAllocPlace;
   int32_t mRunDepth = 0;       // protected calls in progress
 };
 

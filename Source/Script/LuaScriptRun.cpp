@@ -1,6 +1,7 @@
 // Compiling and running chunks, the protected call, error recording, fields
 // and calls of script functions kept by native code.
 #include <cstring>
+#include <string>
 
 #include "Common/Assert.h"
 #include "Common/Log.h"
@@ -18,6 +19,32 @@ namespace {
 
 constexpr uint32_t kConfigMagic = 0x3143554C;  // "LUC1"
 
+// Removes the traceback lines of the binding's dispatchers from the text at
+// the top of the stack: they are the binding's own frames, not the script's.
+void DropBindingLines(lua_State* L) {
+  if (lua_type(L, -1) != LUA_TSTRING) return;
+  size_t length = 0;
+  const char* text = lua_tolstring(L, -1, &length);
+  const char* binding = kBindingChunkName + 1;  // a traceback shows the name without its "="
+  std::string kept;
+  kept.reserve(length);
+  const char* end = text + length;
+  for (const char* line = text; line < end;) {
+    const char* next = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+    next = next ? next + 1 : end;
+    const char* body = line;
+    while (body < next && *body == '\t') ++body;
+    bool own = body != line && size_t(next - body) > std::strlen(binding) &&
+               std::strncmp(body, binding, std::strlen(binding)) == 0 && body[std::strlen(binding)] == ':';
+    if (!own) kept.append(line, size_t(next - line));
+    line = next;
+  }
+  if (kept.size() == length) return;
+  if (!kept.empty() && kept.back() == '\n' && (length == 0 || text[length - 1] != '\n')) kept.pop_back();
+  lua_pop(L, 1);
+  lua_pushlstring(L, kept.data(), kept.size());
+}
+
 // The error handler of every protected call: a text error gains a traceback.
 int TracebackHandler(lua_State* L) {
   if (!lua_isstring(L, 1)) return 1;
@@ -34,6 +61,7 @@ int TracebackHandler(lua_State* L) {
   lua_pushvalue(L, 1);
   lua_pushinteger(L, 2);
   lua_call(L, 2, 1);
+  DropBindingLines(L);
   return 1;
 }
 
@@ -51,11 +79,13 @@ int LuaScriptManager::ProtectedCall(int argumentCount) {
   lua_pushcfunction(L, TracebackHandler);
   lua_insert(L, handler);
   bool marked = mProfiling != 0;
-  if (marked) mProfStack.Push(nullptr);
+  if (marked) mProfStack.Append(ProfileFrame{});
   int32_t frames = mCallFrames.Length();
+  ChargePendingAllocations();  // what the enclosing script line allocated so far
   ++mRunDepth;
   int status = lua_pcall(L, argumentCount, 1, handler);
-  --mRunDepth;
+  ChargePendingAllocations();
+  if (--mRunDepth == 0) mAllocPlace.valid = false;
   if (marked) ClearProfStackTo(true);
   lua_remove(L, handler);
   // Every native call made inside has ended; one that an error left before

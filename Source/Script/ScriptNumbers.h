@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace Nivra {
 
 inline int64_t SaturateToInt64(double value) {
@@ -18,11 +22,19 @@ inline int64_t SaturateToInt64(double value) {
 // Round to nearest, ties to even: adding and taking away 1.5 * 2^52 leaves the
 // rounded value under the default rounding mode (what the engine itself does),
 // without a call into the math library.
+// Round to nearest, ties to even (the processor's default rounding).
 inline int64_t RoundToInt64(double value) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  // One conversion instruction; it answers INT64_MIN for NaN and for values
+  // out of range, which take the saturating way.
+  int64_t rounded = _mm_cvtsd_si64(_mm_set_sd(value));
+  if (rounded != INT64_MIN) return rounded;
+#else
   if (value > -4503599627370496.0 && value < 4503599627370496.0) {
     double shifted = value + 6755399441055744.0;
     return int64_t(shifted - 6755399441055744.0);
   }
+#endif
   return SaturateToInt64(value);  // already integral, or NaN
 }
 inline int64_t TruncateToInt64(double value) { return SaturateToInt64(value); }

@@ -98,20 +98,35 @@ struct ScriptResult<T*, std::enable_if_t<std::is_base_of_v<ScriptObject, T>>> {
   static int Write(LuaScriptManager* manager, T* value) { return manager->ReturnObject(value); }
 };
 
-// Runs a native call on the thread that made it and goes back afterwards,
-// also when a script error leaves the call.
-class ScriptCallScope {
+// The scope of a native call arriving on another thread of the state (a
+// coroutine): the call works on that thread's stack and goes back afterwards,
+// also when a script error leaves the call; an error that leaves the call
+// before its frame ended ends the frame, its argument strings and its timing.
+// Calls on the current thread need none of it: their one way to fail early,
+// an argument's failing __tostring, ends the frame where it is caught.
+class NativeCallScope {
  public:
-  ScriptCallScope(LuaScriptManager* manager, lua_State* state)
-      : mManager(manager), mPrevious(manager->ExchangeCallState(state)) {}
-  ~ScriptCallScope() { mManager->ExchangeCallState(mPrevious); }
-  ScriptCallScope(const ScriptCallScope&) = delete;
-  ScriptCallScope& operator=(const ScriptCallScope&) = delete;
+  NativeCallScope(LuaScriptManager* manager, lua_State* state)
+      : mManager(manager), mDepth(manager->FrameDepth()), mPrevious(manager->EnterCallState(state)) {}
+  ~NativeCallScope() { mManager->LeaveCall(mDepth, mPrevious); }
+  NativeCallScope(const NativeCallScope&) = delete;
+  NativeCallScope& operator=(const NativeCallScope&) = delete;
 
  private:
   LuaScriptManager* mManager;
+  int32_t mDepth;
   lua_State* mPrevious;
 };
+
+// Runs a trampoline's body for a call on state: directly on the current
+// thread, within a NativeCallScope on another one.
+template <int (*Body)(LuaScriptManager*, lua_State*)>
+int RunNativeCall(lua_State* state) {
+  LuaScriptManager* manager = ScriptHost();
+  if (manager->IsCallState(state)) return Body(manager, state);
+  NativeCallScope scope(manager, state);
+  return Body(manager, state);
+}
 
 // Calls the native function with the arguments read in order and writes its
 // result; ends the profile timing after the writer. Argument i sits in script
@@ -134,7 +149,7 @@ int InvokeNative(LuaScriptManager* manager, lua_State* state, int firstSlot, Fun
 // The receiver as Self: the exact class is recognised without a full
 // dynamic_cast; subclasses take the slower way.
 template <typename Self>
-Self* ReceiverAs(ScriptObject* receiver) {
+[[gnu::always_inline]] inline Self* ReceiverAs(ScriptObject* receiver) {
   if (receiver == nullptr) return nullptr;
   if (typeid(*receiver) == typeid(Self)) return static_cast<Self*>(receiver);
   return dynamic_cast<Self*>(receiver);
@@ -144,9 +159,8 @@ Self* ReceiverAs(ScriptObject* receiver) {
 template <typename Self, typename R, typename... A>
 struct MethodTrampoline {
   using Function = R (*)(Self*, A...);
-  static int Call(lua_State* state) {
-    LuaScriptManager* manager = ScriptHost();
-    ScriptCallScope scope(manager, state);
+  static int Call(lua_State* state) { return RunNativeCall<&Body>(state); }
+  [[gnu::always_inline]] static int Body(LuaScriptManager* manager, lua_State* state) {
     NativeFunction native = manager->OpenNativeFrame(state);
     if (native == nullptr) {
       manager->SetPendingError(u"Internal Error : function empty");
@@ -167,9 +181,8 @@ struct MethodTrampoline {
 template <typename R, typename... A>
 struct GlobalTrampoline {
   using Function = R (*)(A...);
-  static int Call(lua_State* state) {
-    LuaScriptManager* manager = ScriptHost();
-    ScriptCallScope scope(manager, state);
+  static int Call(lua_State* state) { return RunNativeCall<&Body>(state); }
+  [[gnu::always_inline]] static int Body(LuaScriptManager* manager, lua_State* state) {
     NativeFunction native = manager->OpenNativeFrame(state);
     if (native == nullptr) return manager->ReturnNone();
     if (manager->ProfilingOn()) manager->ProfileBegin(native);
@@ -184,7 +197,7 @@ template <typename T>
 struct ConstructorTrampoline {
   static int Call(lua_State* state) {
     LuaScriptManager* manager = ScriptHost();
-    ScriptCallScope scope(manager, state);
+    NativeCallScope scope(manager, state);
     NativeFunction native = manager->BeginNativeCall(reinterpret_cast<NativeFunction>(&Call));
     manager->ProfileBegin(native);
     T* object = new T();

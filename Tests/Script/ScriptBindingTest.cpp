@@ -111,6 +111,9 @@ TEST_F(ScriptBindingTest, FunctionsAssignedToAClassBecomeMethods) {
   EXPECT_EQ(Number("return w:double(4)"), 8);
   EXPECT_TRUE(Bool("return type(Widget.double) == 'function' and rawget(Widget, 'double') == nil"));
   EXPECT_EQ(Number("return Widget.new():double(5)"), 10);
+  // Replacing a native method reaches objects bound before the write.
+  Run("Widget.touch = function(self) return 'script' end");
+  EXPECT_EQ(Str("return w:touch()"), "script");
 }
 
 TEST_F(ScriptBindingTest, ObjectsWithTheirOwnPeerStoreInThePeer) {
@@ -165,6 +168,24 @@ TEST_F(ScriptBindingTest, ErrorsInsideArgumentReadersLeaveNoFrameBehind) {
   EXPECT_NE(LastError().find("no text"), std::string::npos);
   EXPECT_EQ(manager->FrameDepth(), 0);
   EXPECT_EQ(Str("return w:echo('still fine')"), "still fine");
+}
+
+int32_t OpenFrames() { return ScriptHost()->FrameDepth(); }
+int32_t HeldStrings() { return ScriptHost()->HeldStringCount(); }
+int32_t PooledStrings() { return ScriptHost()->PooledStringCount(); }
+
+// A long loop of calls that fail while reading their second argument: each
+// failed call gives its frame and its first argument's buffer back at once.
+TEST_F(ScriptBindingTest, ArgumentErrorsInALoopKeepNativeMemoryFlat) {
+  BindGlobalFunction(manager.get(), "openFrames", &OpenFrames);
+  BindGlobalFunction(manager.get(), "heldStrings", &HeldStrings);
+  BindGlobalFunction(manager.get(), "pooledStrings", &PooledStrings);
+  Run("w = Widget.new() bad = setmetatable({}, {__tostring = function() error('no text') end})");
+  EXPECT_TRUE(Bool("for i = 1, 2000 do if pcall(w.pair, w, 'first', bad) then return false end end "
+                   "return openFrames() == 1 and heldStrings() == 0 and pooledStrings() <= 2"))
+      << "frames " << Number("for i = 1, 10 do pcall(w.pair, w, 'first', bad) end return openFrames()");
+  EXPECT_EQ(manager->FrameDepth(), 0);
+  EXPECT_EQ(Number("return w:pair('a', 'b')"), 1);
 }
 
 }  // namespace

@@ -1,7 +1,42 @@
 // Lifetimes of bound objects: the release hook, pins, keeps, attachments and
 // native destruction. Run under AddressSanitizer these also prove that no
 // object is freed while a script still reaches it.
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "ScriptTestClasses.h"
+
+// Bytes held through operator new, counted for this test program: the
+// manager's native buffers come from there, the script engine's memory does
+// not. Under AddressSanitizer its own operator new stays in place and its
+// leak check at exit finds what the count would.
+namespace {
+std::atomic<int64_t> sLiveNewBytes{0};
+}  // namespace
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+void* CountedNew(size_t size) {
+  void* block = std::malloc(size ? size : 1);
+  if (block == nullptr) throw std::bad_alloc();
+  sLiveNewBytes += int64_t(malloc_usable_size(block));
+  return block;
+}
+void CountedDelete(void* block) noexcept {
+  if (block == nullptr) return;
+  sLiveNewBytes -= int64_t(malloc_usable_size(block));
+  std::free(block);
+}
+}  // namespace
+void* operator new(size_t size) { return CountedNew(size); }
+void* operator new[](size_t size) { return CountedNew(size); }
+void operator delete(void* block) noexcept { CountedDelete(block); }
+void operator delete[](void* block) noexcept { CountedDelete(block); }
+void operator delete(void* block, size_t) noexcept { CountedDelete(block); }
+void operator delete[](void* block, size_t) noexcept { CountedDelete(block); }
+#endif
 
 namespace NivraTest {
 namespace {
@@ -123,6 +158,24 @@ TEST_F(ScriptBindingTest, ClosingTheManagerLeavesKeptObjectsToTheirOwners) {
   EXPECT_EQ(Widget::sAlive, 1);
   delete kept;  // after the manager: the record is freed without a state
   EXPECT_EQ(Widget::sAlive, 0);
+}
+
+Text SameText(Text text) { return text; }
+int Silent(Text, void*, int) { return 1; }
+
+// Finalizers that run while the state closes still call native functions with
+// string arguments and results: their buffers are freed with the manager.
+TEST_F(ScriptTest, FinalizersRunAtCloseLeaveNoBuffersBehind) {
+  manager.reset();
+  gEngineCore->messageSink = Silent;
+  gEngineCore->errorSink = Silent;
+  int64_t before = sLiveNewBytes;
+  manager = std::make_unique<LuaScriptManager>();
+  BindGlobalFunction(manager.get(), "same", &SameText);
+  Run("keep = {} for i = 1, 8 do keep[i] = newproxy(true) "
+      "getmetatable(keep[i]).__gc = function() same('text ' .. i) end end");
+  manager.reset();
+  EXPECT_EQ(sLiveNewBytes - before, 0);
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ inline uint32_t Colour(Widget*, uint32_t value) { return value; }
 inline int64_t Wide64(Widget*, int64_t value) { return value; }
 inline bool Truth(Widget*, bool value) { return value; }
 inline void Fail(Widget*) { Nivra::ScriptHost()->SetPendingError(u"widget broke"); }
+inline int32_t Pair(Widget*, Text first, Text second) { return first[0] != 0 && second[0] != 0; }
+inline int32_t GetBroken(Widget*) {
+  Nivra::ScriptHost()->SetPendingError(u"widget broke");
+  return 0;
+}
 inline Text Nested(Widget*, Text code) {
   std::string narrow = Utf8(code);
   Nivra::MemoryBuffer buffer;
@@ -66,6 +71,8 @@ inline void RegisterTestClasses(Nivra::IScriptManager* manager) {
   BindMethod(manager, "wide64", &WidgetMethods::Wide64);
   BindMethod(manager, "truth", &WidgetMethods::Truth);
   BindMethod(manager, "fail", &WidgetMethods::Fail);
+  BindMethod(manager, "pair", &WidgetMethods::Pair);
+  BindReadOnlyProperty(manager, "broken", &WidgetMethods::GetBroken);
   BindMethod(manager, "nested", &WidgetMethods::Nested);
   BindMethod(manager, "make", &WidgetMethods::Make);
   BindMethod(manager, "listen", &WidgetMethods::Listen);
