@@ -251,7 +251,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     }
     if (pending.empty()) return;
     mFlushing = true;
-    bool layout = false;
+    bool layout = false, activated = false;
     for (auto& [handle, note] : pending) {
       WindowObject* w = FindWindowRaw(handle);
       if (!w || w->parent) DropMirror(handle);  // destroyed, or now a child
@@ -261,6 +261,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       }
       WindowObject* top = TopLevelOf(w);
       if (note.changes & ~uint32_t(Pixels)) layout = true;
+      if (note.changes & Activated) activated = true;
       SyncMirror(*top, MirrorFor(*top), note.changes);
       // Looked up again: a window that became layered got a new mirror.
       Mirror& mirror = MirrorFor(*top);
@@ -278,6 +279,8 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     }
     if (layout) PlaceViews();
     for (auto& [handle, mirror] : mMirrors) Present(handle, mirror);
+    if (layout) Restack();
+    if (activated) PresentForeground();
     gdk_display_flush(gdk_display_get_default());
     mFlushing = false;
   }
@@ -447,9 +450,41 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       if (minimized) gtk_window_iconify(window);
       else gtk_window_deiconify(window);
     }
-    if ((changes & Activated) && visible && !minimized) gtk_window_present(window);
     // A flashing window asks for attention until it is active.
     if (changes & (Flashed | Activated)) gtk_window_set_urgency_hint(window, top.captionInverted && !gtk_window_is_active(window));
+  }
+
+  // The notices of one safe point are applied in no set order, so the window
+  // manager is asked to activate only the window that is active now: asking
+  // for each window activated since the last safe point would let the last
+  // request in the map's order win.
+  void PresentForeground() {
+    WindowObject* active = FindWindowRaw(GetForegroundWindow());
+    Mirror* mirror = active && !active->parent && active->thread == mThread ? MirrorOf(active->handle) : nullptr;
+    if (!mirror || !mirror->shown || mirror->iconified || mirror->dropDown) return;
+    gtk_window_present(GTK_WINDOW(mirror->window));
+  }
+
+  // Keeps the X stacking order of our shown top-level windows as the window
+  // system has it (each restacked just above the one below it). The window
+  // manager takes the requests for the windows it manages.
+  void Restack() {
+    std::vector<WindowHandle> order;  // bottom first
+    const std::vector<WindowObject*>& tops = System().topLevel;
+    for (auto w = tops.rbegin(); w != tops.rend(); ++w) {
+      Mirror* mirror = (*w)->thread == mThread ? MirrorOf((*w)->handle) : nullptr;
+      if (mirror && mirror->shown && !mirror->iconified && gtk_widget_get_realized(mirror->window))
+        order.push_back((*w)->handle);
+    }
+    if (order == mStack) return;
+    // Only the part that changed is sent: from the first place where the
+    // orders differ up.
+    size_t same = 0;
+    while (same < order.size() && same < mStack.size() && order[same] == mStack[same]) ++same;
+    mStack = order;
+    for (size_t i = std::max<size_t>(same, 1); i < order.size(); ++i)
+      gdk_window_restack(gtk_widget_get_window(MirrorOf(order[i])->window),
+                         gtk_widget_get_window(MirrorOf(order[i - 1])->window), TRUE);
   }
 
   void ApplyStyles(WindowObject& top, Mirror& mirror) {
@@ -609,6 +644,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   std::unordered_map<WindowHandle, Pending> mPending;
   std::unordered_map<WindowHandle, Mirror> mMirrors;
   std::vector<View> mViews;  // in the order they were attached
+  std::vector<WindowHandle> mStack;  // our shown mirrors as last restacked, bottom first
   bool mFlushing = false;
   WindowHandle mFocusLeft = nullptr;
   guint mFocusCheck = 0;
