@@ -279,8 +279,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     }
     if (layout) PlaceViews();
     for (auto& [handle, mirror] : mMirrors) Present(handle, mirror);
-    if (layout) Restack();
+    // Presenting may raise the window (a bare X server has no keep-above), so
+    // the stacking order is set after it.
     if (activated) PresentForeground();
+    if (layout || activated) Restack(activated);
     gdk_display_flush(gdk_display_get_default());
     mFlushing = false;
   }
@@ -468,7 +470,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   // Keeps the X stacking order of our shown top-level windows as the window
   // system has it (each restacked just above the one below it). The window
   // manager takes the requests for the windows it manages.
-  void Restack() {
+  void Restack(bool presented) {
     std::vector<WindowHandle> order;  // bottom first
     const std::vector<WindowObject*>& tops = System().topLevel;
     for (auto w = tops.rbegin(); w != tops.rend(); ++w) {
@@ -476,10 +478,11 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       if (mirror && mirror->shown && !mirror->iconified && gtk_widget_get_realized(mirror->window))
         order.push_back((*w)->handle);
     }
-    if (order == mStack) return;
+    if (order == mStack && !presented) return;
     // Only the part that changed is sent: from the first place where the
-    // orders differ up.
+    // orders differ up (all of it after a present, which may have raised one).
     size_t same = 0;
+    if (presented) mStack.clear();
     while (same < order.size() && same < mStack.size() && order[same] == mStack[same]) ++same;
     mStack = order;
     for (size_t i = std::max<size_t>(same, 1); i < order.size(); ++i)
