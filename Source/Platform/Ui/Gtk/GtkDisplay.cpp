@@ -19,6 +19,8 @@
 #include "Platform/Ui/Gtk/GtkInput.h"
 #include "Platform/Ui/ControlSupport.h"
 #include "Platform/Ui/Input.h"
+#include "Platform/Ui/MessageBox.h"
+#include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/WindowIcon.h"
 #include "Platform/Ui/WindowSystem.h"
@@ -161,6 +163,65 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   }
   void UngrabHotKey(uint32_t modifiers, uint32_t virtualKey) override {
     if (CurrentUiThreadId() == mThread) UngrabHotKeyOnRoot(modifiers, virtualKey);
+  }
+
+  // A GtkMessageDialog, modal and transient for the owner's mirror. The
+  // window system's messages are dispatched while it is open (our other
+  // windows keep painting, pages keep running); a quit message ends the box
+  // without an answer and is left for the outer loop.
+  int32_t ShowMessageBox(const MessageBoxRequest& request) override {
+    if (CurrentUiThreadId() != mThread) return -1;
+    Flush();
+    WindowObject* owner = request.owner ? FindWindowRaw(request.owner) : nullptr;
+    if (owner) owner = TopLevelOf(owner);
+    Mirror* ownerMirror = owner && owner->thread == mThread ? &MirrorFor(*owner) : nullptr;
+    GtkMessageType kind = GTK_MESSAGE_OTHER;
+    switch (request.type & 0xF0) {
+      case MB_ICONERROR: kind = GTK_MESSAGE_ERROR; break;
+      case MB_ICONQUESTION: kind = GTK_MESSAGE_QUESTION; break;
+      case MB_ICONWARNING: kind = GTK_MESSAGE_WARNING; break;
+      case MB_ICONINFORMATION: kind = GTK_MESSAGE_INFO; break;
+      default: break;
+    }
+    std::string text = ToUtf8(request.text.c_str(), int32_t(request.text.size()));
+    std::string caption = ToUtf8(request.caption.c_str(), int32_t(request.caption.size()));
+    GtkWidget* dialog = gtk_message_dialog_new(ownerMirror ? GTK_WINDOW(ownerMirror->window) : nullptr,
+                                               GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+    struct Button {
+      const char* label;
+      int32_t answer;
+    };
+    std::vector<Button> buttons;
+    switch (request.type & 0xF) {
+      case MB_OKCANCEL: buttons = {{"OK", IDOK}, {"Cancel", IDCANCEL}}; break;
+      case MB_YESNOCANCEL: buttons = {{"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}}; break;
+      case MB_YESNO: buttons = {{"Yes", IDYES}, {"No", IDNO}}; break;
+      default: buttons = {{"OK", IDOK}}; break;
+    }
+    for (const Button& button : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), button.label, button.answer);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons.front().answer);
+    struct Wait {
+      int32_t answer = 0;
+      bool done = false;
+      UiThreadId thread;
+    } wait{0, false, mThread};
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
+                       auto* w = static_cast<Wait*>(data);
+                       w->answer = response > 0 ? response : 0;  // closed by the window manager: no answer
+                       w->done = true;
+                       PostThreadMessage(w->thread, WM_NULL, 0, 0);  // ends the wait below
+                     }), &wait);
+    gtk_window_set_position(GTK_WINDOW(dialog), ownerMirror ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    gtk_widget_show_all(dialog);
+    gtk_window_present(GTK_WINDOW(dialog));
+    while (!wait.done) {
+      if (!DispatchPendingMessages()) break;  // WM_QUIT, posted again for the outer loop
+      if (!wait.done) WaitForMessages(1000);
+    }
+    g_signal_handlers_disconnect_by_data(dialog, &wait);
+    gtk_widget_destroy(dialog);
+    return wait.done ? wait.answer : 0;
   }
 
   bool TrayHostExists() override {
