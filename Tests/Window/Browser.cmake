@@ -2,7 +2,7 @@
 # Xvfb. The engine is slow to start, so all of these tests share one process
 # (one display, one engine): the executable is one CTest test.
 pkg_check_modules(BROWSER_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-pkg_check_modules(BROWSER_TEST_X REQUIRED IMPORTED_TARGET x11 xtst)
+pkg_check_modules(BROWSER_TEST_X REQUIRED IMPORTED_TARGET x11 xtst xfixes)
 # XProbe reads the X server's pixels and sends real input (the display tests' own).
 add_executable(nivra_window_browser_test BrowserEventsTest.cpp BrowserParamsTest.cpp BrowserPixelsTest.cpp
                BrowserTestSupport.cpp ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display/XProbe.cpp)

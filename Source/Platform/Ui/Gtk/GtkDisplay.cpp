@@ -508,6 +508,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       gtk_widget_hide(mirror.window);
       mirror.shown = false;
     }
+    if ((changes & Cursor) && gtk_widget_get_realized(mirror.window)) ApplyCursor(mirror);
     if (minimized != mirror.iconified) {
       mirror.iconified = minimized;
       if (minimized) gtk_window_iconify(window);
@@ -549,6 +550,32 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     for (size_t i = std::max<size_t>(same, 1); i < order.size(); ++i)
       gdk_window_restack(gtk_widget_get_window(MirrorOf(order[i])->window),
                          gtk_widget_get_window(MirrorOf(order[i - 1])->window), TRUE);
+  }
+
+  // The window system's cursor shape, shown over the mirror: the theme's cursor
+  // of the same name, else the X core cursor of that shape.
+  static void ApplyCursor(Mirror& mirror) {
+    struct Shape {
+      CursorHandle handle;
+      const char* name;
+      GdkCursorType core;
+    };
+    static const Shape kShapes[] = {
+        {IDC_ARROW, "default", GDK_LEFT_PTR},         {IDC_IBEAM, "text", GDK_XTERM},
+        {IDC_WAIT, "wait", GDK_WATCH},                {IDC_SIZENWSE, "nwse-resize", GDK_BOTTOM_RIGHT_CORNER},
+        {IDC_SIZENESW, "nesw-resize", GDK_BOTTOM_LEFT_CORNER}, {IDC_SIZEWE, "ew-resize", GDK_SB_H_DOUBLE_ARROW},
+        {IDC_SIZENS, "ns-resize", GDK_SB_V_DOUBLE_ARROW}, {IDC_SIZEALL, "move", GDK_FLEUR},
+        {IDC_HAND, "pointer", GDK_HAND2},
+    };
+    CursorHandle wanted = GetCursor();
+    const Shape* shape = &kShapes[0];
+    for (const Shape& s : kShapes)
+      if (s.handle == wanted) shape = &s;
+    GdkDisplay* display = gtk_widget_get_display(mirror.window);
+    GdkCursor* cursor = gdk_cursor_new_from_name(display, shape->name);
+    if (!cursor) cursor = gdk_cursor_new_for_display(display, shape->core);
+    gdk_window_set_cursor(gtk_widget_get_window(mirror.window), cursor);
+    if (cursor) g_object_unref(cursor);
   }
 
   void ApplyStyles(WindowObject& top, Mirror& mirror) {

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <X11/Xatom.h>
 
@@ -74,6 +75,13 @@ unsigned long TopLevelAt(int x, int y) {
   int cx, cy;
   XTranslateCoordinates(gProbe, root, root, x, y, &cx, &cy, &child);
   return child;
+}
+
+std::string CursorShown() {
+  XFixesCursorImage* image = XFixesGetCursorImage(gProbe);
+  std::string name = image && image->name ? image->name : "";
+  if (image) XFree(image);
+  return name;
 }
 
 // The child of the root window that holds `window` (a window manager's frame
