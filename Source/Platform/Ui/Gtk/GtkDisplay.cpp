@@ -541,13 +541,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
         order.push_back((*w)->handle);
     }
     if (order == mStack && !presented) return;
-    // Only the part that changed is sent: from the first place where the
-    // orders differ up (all of it after a present, which may have raised one).
-    size_t same = 0;
-    if (presented) mStack.clear();
-    while (same < order.size() && same < mStack.size() && order[same] == mStack[same]) ++same;
+    // The whole order is sent: the window manager may have moved any of them
+    // since (a present, a window it mapped and raised).
     mStack = order;
-    for (size_t i = std::max<size_t>(same, 1); i < order.size(); ++i)
+    for (size_t i = 1; i < order.size(); ++i)
       gdk_window_restack(gtk_widget_get_window(MirrorOf(order[i])->window),
                          gtk_widget_get_window(MirrorOf(order[i - 1])->window), TRUE);
   }
