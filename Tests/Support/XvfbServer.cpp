@@ -7,31 +7,59 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace Nivra::TestSupport {
 
 namespace {
 
+// Starts a program that ends with the test process: a test that crashes
+// leaves no X server or window manager behind (the child asks for SIGTERM when
+// its parent dies). The exec's failure comes back through a close-on-exec pipe.
 pid_t Spawn(const std::vector<std::string>& argv, std::string& error) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // The X server's chatter stays out of the test's output.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+  int status[2];
+  if (pipe2(status, O_CLOEXEC) != 0) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    return -1;
+  }
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here on.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);  // the parent is already gone
+    // The X server's chatter stays out of the test's output.
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+      if (null > 2) close(null);
+    }
+    execvp(args[0], args.data());
+    int code = errno;
+    [[maybe_unused]] ssize_t written = write(status[1], &code, sizeof code);
+    _exit(127);
+  }
+  close(status[1]);
+  if (pid < 0) {
+    error = "cannot start " + argv[0] + ": " + std::strerror(errno);
+    close(status[0]);
+    return -1;
+  }
+  int code = 0;
+  ssize_t n;
+  do n = read(status[0], &code, sizeof code);
+  while (n < 0 && errno == EINTR);
+  close(status[0]);
+  if (n == sizeof code) {
+    waitpid(pid, nullptr, 0);
+    error = "cannot start " + argv[0] + ": " + std::strerror(code);
     return -1;
   }
   return pid;

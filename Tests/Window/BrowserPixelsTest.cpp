@@ -13,6 +13,7 @@
 #include "Common/Log.h"
 #include "Common/Utf8Text.h"
 #include "Window/WebWindow.h"
+#include "Platform/Ui/Gtk/GtkDisplay.h"
 
 namespace {
 
@@ -72,10 +73,8 @@ void Type(const char* keysym) {
   UiTest::FakeKey(code, false);
 }
 
-// Real pointer and key input (XTEST) into the launcher page. Without a
-// window manager: under openbox the click misses the page now and then while
-// the window manager places the popup, which the display backend's managed
-// type-2 window is to settle.
+// Real pointer and key input (XTEST) into the launcher page, with or without
+// a window manager (NIVRA_TEST_WINDOW_MANAGER).
 TEST_F(PixelsTest, TypingIntoTheLauncherPage) {
   server.Page("/first", "<p>first</p>");
   server.Page("/form",
@@ -96,6 +95,14 @@ TEST_F(PixelsTest, TypingIntoTheLauncherPage) {
   ASSERT_TRUE(IsWindowVisible(launcher->hwnd));
   SeenBy(launcher->hwnd).clear();
   SetDebugOutput(KeepLine);
+  // Revealing the page gave its owner the keyboard, which put the owner on top;
+  // a skinned owner lifts its page above itself again, as this does.
+  SetWindowPos(launcher->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  unsigned long launcherX = GtkXWindowOf(launcher->hwnd), mainX = GtkXWindowOf(main);
+  ASSERT_TRUE(RunUntil([&] {
+    return UiTest::StackedBottomUp({launcherX, mainX}) == std::vector<unsigned long>{mainX, launcherX};
+  }, 5000)) << "the page did not come above its owner";
 
   // The launcher page (a popup) is its own top-level window: its page's log
   // requests reach its own window procedure, which logs them.

@@ -52,8 +52,12 @@ class Display : public testing::Environment {
     ::setenv("NIVRA_COOKIE_FILE", (mData / "nivra" / "cookies.txt").c_str(), 1);
     ::setenv("GTK_A11Y", "none", 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
-    ASSERT_TRUE(StartGtkDisplay()) << "the gtk backend cannot open the display " << mServer->display();
     ASSERT_TRUE(UiTest::OpenProbe(mServer->display()));
+    // NIVRA_TEST_WINDOW_MANAGER=openbox runs the tests under a window manager.
+    if (const char* manager = std::getenv("NIVRA_TEST_WINDOW_MANAGER"); manager && *manager) {
+      ASSERT_TRUE(mServer->StartClient({manager, "--sm-disable"}, UiTest::WindowManagerRunning)) << mServer->error();
+    }
+    ASSERT_TRUE(StartGtkDisplay()) << "the gtk backend cannot open the display " << mServer->display();
     // Classic scroll bars, which take room in the page, so tests can see them.
     g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
   }

@@ -1,7 +1,7 @@
 # The skinned launcher window on a real X server (a private Xvfb) through the
 # gtk display backend: real pointer input and the pixels the server shows. One
 # process (one X server) runs them all: the executable is one CTest test.
-pkg_check_modules(SKIN_DISPLAY_TEST REQUIRED IMPORTED_TARGET x11 xtst gtk+-3.0)
+pkg_check_modules(SKIN_DISPLAY_TEST REQUIRED IMPORTED_TARGET x11 xtst xfixes gtk+-3.0)
 add_executable(nivra_skin_display_tests ${CMAKE_CURRENT_LIST_DIR}/SkinDisplayTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkinDisplayIcon.cpp ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display/XProbe.cpp)
 target_include_directories(nivra_skin_display_tests PRIVATE ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display)

@@ -17,6 +17,8 @@
 
 namespace Nivra {
 
+struct MessageBoxRequest;
+
 class IDisplayBackend {
  public:
   virtual ~IDisplayBackend() = default;
@@ -47,6 +49,12 @@ class IDisplayBackend {
   // pressed hotkey through DisplayHotKey (Input.h).
   virtual bool GrabHotKey(uint32_t /*modifiers*/, uint32_t /*virtualKey*/) { return true; }
   virtual void UngrabHotKey(uint32_t /*modifiers*/, uint32_t /*virtualKey*/) {}
+
+  // Shows a message box (MessageBox.h) as a modal window owned by the
+  // request's owner, dispatching messages until it is answered; returns the
+  // button chosen, 0 when the box ended without one, -1 when the backend
+  // shows no message boxes.
+  virtual int32_t ShowMessageBox(const MessageBoxRequest& /*request*/) { return -1; }
 
   // Whether the desktop shows tray icons (Tray.h).
   virtual bool TrayHostExists() { return true; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/WindowSystem.h"
 
@@ -132,6 +133,9 @@ void NoteHover(WindowHandle window, bool nonClient) {
       }
     }
   }
+  // The shape chosen for the window just entered (WM_SETCURSOR came first) is
+  // shown over it.
+  if (window && window != system.hover) GetDisplayBackend()->WindowChanged(window, IDisplayBackend::Cursor);
   system.hover = window;
   system.hoverNonClient = nonClient;
 }

@@ -1,10 +1,12 @@
 #include "Platform/Ui/MessageBox.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
 
 #include "Common/Settings.h"
+#include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/Window.h"
 #include "Platform/Ui/WindowSystem.h"
 
@@ -56,11 +58,12 @@ int32_t MessageBox(WindowHandle owner, const char16_t* text, const char16_t* cap
     responder = Responder();
   }
   int32_t answer = 0;
-  if (responder) {
+  if (responder || GetSetting("MESSAGE_BOX_ANSWER", "").empty()) {
     // The owner is disabled while the box is open, as a modal box does.
     bool disable = owner && IsWindow(owner) && IsWindowEnabled(owner);
     if (disable) EnableWindow(owner, false);
-    answer = responder(request);
+    // A display that cannot show the box makes it fail.
+    answer = responder ? responder(request) : std::max(0, GetDisplayBackend()->ShowMessageBox(request));
     if (disable && IsWindow(owner)) EnableWindow(owner, true);
   } else {
     answer = AnswerFromSetting();

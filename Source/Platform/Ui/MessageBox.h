@@ -1,9 +1,11 @@
 #pragma once
-// Message boxes. There is nobody to read them here: the answer comes from a
-// responder that tests install, else from the setting MESSAGE_BOX_ANSWER
-// ("ok", "cancel", "yes", "no" or the numeric answer), else the box fails and
-// returns 0, as a system message box that could not be shown. While the box is
-// "open" (the responder runs) its owner is disabled.
+// Message boxes. The answer comes from a responder that tests install, else
+// from the setting MESSAGE_BOX_ANSWER ("ok", "cancel", "yes", "no" or the
+// numeric answer), else from the player through the display: a real display
+// shows a modal window owned by the owner's window and dispatches messages
+// until a button is chosen; the headless display makes the box fail and
+// return 0, as a system message box that could not be shown. While the box is
+// open (the responder runs, or the window shows) its owner is disabled.
 #include <cstdint>
 #include <functional>
 #include <string>

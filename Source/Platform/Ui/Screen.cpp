@@ -107,9 +107,16 @@ bool SetCursorPos(int32_t x, int32_t y) {
 CursorHandle LoadCursor(CursorHandle shape) { return shape; }
 
 CursorHandle SetCursor(CursorHandle cursor) {
-  std::lock_guard<std::recursive_mutex> guard(System().lock);
-  CursorHandle previous = System().cursorShape;
-  System().cursorShape = cursor;
+  CursorHandle previous;
+  WindowHandle hover;
+  {
+    std::lock_guard<std::recursive_mutex> guard(System().lock);
+    previous = System().cursorShape;
+    System().cursorShape = cursor;
+    hover = System().hover;
+  }
+  // The display shows the shape over the window under the mouse.
+  if (cursor != previous && hover) GetDisplayBackend()->WindowChanged(hover, IDisplayBackend::Cursor);
   return previous;
 }
 

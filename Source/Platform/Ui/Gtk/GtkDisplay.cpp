@@ -19,6 +19,8 @@
 #include "Platform/Ui/Gtk/GtkInput.h"
 #include "Platform/Ui/ControlSupport.h"
 #include "Platform/Ui/Input.h"
+#include "Platform/Ui/MessageBox.h"
+#include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/WindowIcon.h"
 #include "Platform/Ui/WindowSystem.h"
@@ -163,6 +165,65 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (CurrentUiThreadId() == mThread) UngrabHotKeyOnRoot(modifiers, virtualKey);
   }
 
+  // A GtkMessageDialog, modal and transient for the owner's mirror. The
+  // window system's messages are dispatched while it is open (our other
+  // windows keep painting, pages keep running); a quit message ends the box
+  // without an answer and is left for the outer loop.
+  int32_t ShowMessageBox(const MessageBoxRequest& request) override {
+    if (CurrentUiThreadId() != mThread) return -1;
+    Flush();
+    WindowObject* owner = request.owner ? FindWindowRaw(request.owner) : nullptr;
+    if (owner) owner = TopLevelOf(owner);
+    Mirror* ownerMirror = owner && owner->thread == mThread ? &MirrorFor(*owner) : nullptr;
+    GtkMessageType kind = GTK_MESSAGE_OTHER;
+    switch (request.type & 0xF0) {
+      case MB_ICONERROR: kind = GTK_MESSAGE_ERROR; break;
+      case MB_ICONQUESTION: kind = GTK_MESSAGE_QUESTION; break;
+      case MB_ICONWARNING: kind = GTK_MESSAGE_WARNING; break;
+      case MB_ICONINFORMATION: kind = GTK_MESSAGE_INFO; break;
+      default: break;
+    }
+    std::string text = ToUtf8(request.text.c_str(), int32_t(request.text.size()));
+    std::string caption = ToUtf8(request.caption.c_str(), int32_t(request.caption.size()));
+    GtkWidget* dialog = gtk_message_dialog_new(ownerMirror ? GTK_WINDOW(ownerMirror->window) : nullptr,
+                                               GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+    struct Button {
+      const char* label;
+      int32_t answer;
+    };
+    std::vector<Button> buttons;
+    switch (request.type & 0xF) {
+      case MB_OKCANCEL: buttons = {{"OK", IDOK}, {"Cancel", IDCANCEL}}; break;
+      case MB_YESNOCANCEL: buttons = {{"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}}; break;
+      case MB_YESNO: buttons = {{"Yes", IDYES}, {"No", IDNO}}; break;
+      default: buttons = {{"OK", IDOK}}; break;
+    }
+    for (const Button& button : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), button.label, button.answer);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons.front().answer);
+    struct Wait {
+      int32_t answer = 0;
+      bool done = false;
+      UiThreadId thread;
+    } wait{0, false, mThread};
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
+                       auto* w = static_cast<Wait*>(data);
+                       w->answer = response > 0 ? response : 0;  // closed by the window manager: no answer
+                       w->done = true;
+                       PostThreadMessage(w->thread, WM_NULL, 0, 0);  // ends the wait below
+                     }), &wait);
+    gtk_window_set_position(GTK_WINDOW(dialog), ownerMirror ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    gtk_widget_show_all(dialog);
+    gtk_window_present(GTK_WINDOW(dialog));
+    while (!wait.done) {
+      if (!DispatchPendingMessages()) break;  // WM_QUIT, posted again for the outer loop
+      if (!wait.done) WaitForMessages(1000);
+    }
+    g_signal_handlers_disconnect_by_data(dialog, &wait);
+    gtk_widget_destroy(dialog);
+    return wait.done ? wait.answer : 0;
+  }
+
   bool TrayHostExists() override {
     if (CurrentUiThreadId() != mThread) return false;
     GdkDisplay* display = gdk_display_get_default();
@@ -251,7 +312,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     }
     if (pending.empty()) return;
     mFlushing = true;
-    bool layout = false;
+    bool layout = false, activated = false;
     for (auto& [handle, note] : pending) {
       WindowObject* w = FindWindowRaw(handle);
       if (!w || w->parent) DropMirror(handle);  // destroyed, or now a child
@@ -261,6 +322,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       }
       WindowObject* top = TopLevelOf(w);
       if (note.changes & ~uint32_t(Pixels)) layout = true;
+      if (note.changes & Activated) activated = true;
       SyncMirror(*top, MirrorFor(*top), note.changes);
       // Looked up again: a window that became layered got a new mirror.
       Mirror& mirror = MirrorFor(*top);
@@ -278,6 +340,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     }
     if (layout) PlaceViews();
     for (auto& [handle, mirror] : mMirrors) Present(handle, mirror);
+    // Presenting may raise the window (a bare X server has no keep-above), so
+    // the stacking order is set after it.
+    if (activated) PresentForeground();
+    if (layout || activated) Restack(activated);
     gdk_display_flush(gdk_display_get_default());
     mFlushing = false;
   }
@@ -442,14 +508,71 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       gtk_widget_hide(mirror.window);
       mirror.shown = false;
     }
+    if ((changes & Cursor) && gtk_widget_get_realized(mirror.window)) ApplyCursor(mirror);
     if (minimized != mirror.iconified) {
       mirror.iconified = minimized;
       if (minimized) gtk_window_iconify(window);
       else gtk_window_deiconify(window);
     }
-    if ((changes & Activated) && visible && !minimized) gtk_window_present(window);
     // A flashing window asks for attention until it is active.
     if (changes & (Flashed | Activated)) gtk_window_set_urgency_hint(window, top.captionInverted && !gtk_window_is_active(window));
+  }
+
+  // The notices of one safe point are applied in no set order, so the window
+  // manager is asked to activate only the window that is active now: asking
+  // for each window activated since the last safe point would let the last
+  // request in the map's order win.
+  void PresentForeground() {
+    WindowObject* active = FindWindowRaw(GetForegroundWindow());
+    Mirror* mirror = active && !active->parent && active->thread == mThread ? MirrorOf(active->handle) : nullptr;
+    if (!mirror || !mirror->shown || mirror->iconified || mirror->dropDown) return;
+    gtk_window_present(GTK_WINDOW(mirror->window));
+  }
+
+  // Keeps the X stacking order of our shown top-level windows as the window
+  // system has it (each restacked just above the one below it). The window
+  // manager takes the requests for the windows it manages.
+  void Restack(bool presented) {
+    std::vector<WindowHandle> order;  // bottom first
+    const std::vector<WindowObject*>& tops = System().topLevel;
+    for (auto w = tops.rbegin(); w != tops.rend(); ++w) {
+      Mirror* mirror = (*w)->thread == mThread ? MirrorOf((*w)->handle) : nullptr;
+      if (mirror && mirror->shown && !mirror->iconified && gtk_widget_get_realized(mirror->window))
+        order.push_back((*w)->handle);
+    }
+    if (order == mStack && !presented) return;
+    // The whole order is sent: the window manager may have moved any of them
+    // since (a present, a window it mapped and raised).
+    mStack = order;
+    for (size_t i = 1; i < order.size(); ++i)
+      gdk_window_restack(gtk_widget_get_window(MirrorOf(order[i])->window),
+                         gtk_widget_get_window(MirrorOf(order[i - 1])->window), TRUE);
+  }
+
+  // The window system's cursor shape, shown over the mirror: the theme's cursor
+  // of the same name, else the X core cursor of that shape.
+  static void ApplyCursor(Mirror& mirror) {
+    struct Shape {
+      CursorHandle handle;
+      const char* name;
+      GdkCursorType core;
+    };
+    static const Shape kShapes[] = {
+        {IDC_ARROW, "default", GDK_LEFT_PTR},         {IDC_IBEAM, "text", GDK_XTERM},
+        {IDC_WAIT, "wait", GDK_WATCH},                {IDC_SIZENWSE, "nwse-resize", GDK_BOTTOM_RIGHT_CORNER},
+        {IDC_SIZENESW, "nesw-resize", GDK_BOTTOM_LEFT_CORNER}, {IDC_SIZEWE, "ew-resize", GDK_SB_H_DOUBLE_ARROW},
+        {IDC_SIZENS, "ns-resize", GDK_SB_V_DOUBLE_ARROW}, {IDC_SIZEALL, "move", GDK_FLEUR},
+        {IDC_HAND, "pointer", GDK_HAND2},
+    };
+    CursorHandle wanted = GetCursor();
+    const Shape* shape = &kShapes[0];
+    for (const Shape& s : kShapes)
+      if (s.handle == wanted) shape = &s;
+    GdkDisplay* display = gtk_widget_get_display(mirror.window);
+    GdkCursor* cursor = gdk_cursor_new_from_name(display, shape->name);
+    if (!cursor) cursor = gdk_cursor_new_for_display(display, shape->core);
+    gdk_window_set_cursor(gtk_widget_get_window(mirror.window), cursor);
+    if (cursor) g_object_unref(cursor);
   }
 
   void ApplyStyles(WindowObject& top, Mirror& mirror) {
@@ -609,6 +732,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   std::unordered_map<WindowHandle, Pending> mPending;
   std::unordered_map<WindowHandle, Mirror> mMirrors;
   std::vector<View> mViews;  // in the order they were attached
+  std::vector<WindowHandle> mStack;  // our shown mirrors as last restacked, bottom first
   bool mFlushing = false;
   WindowHandle mFocusLeft = nullptr;
   guint mFocusCheck = 0;

@@ -3,10 +3,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <X11/Xatom.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Platform/Ui/Gtk/GtkDisplay.h"
 
@@ -73,6 +75,40 @@ unsigned long TopLevelAt(int x, int y) {
   int cx, cy;
   XTranslateCoordinates(gProbe, root, root, x, y, &cx, &cy, &child);
   return child;
+}
+
+std::string CursorShown() {
+  XFixesCursorImage* image = XFixesGetCursorImage(gProbe);
+  std::string name = image && image->name ? image->name : "";
+  if (image) XFree(image);
+  return name;
+}
+
+// The child of the root window that holds `window` (a window manager's frame
+// under a window manager, else the window itself).
+static ::Window RootChildOf(::Window window) {
+  for (;;) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(gProbe, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+}
+
+std::vector<unsigned long> StackedBottomUp(const std::vector<unsigned long>& windows) {
+  std::vector<::Window> holders;
+  for (unsigned long window : windows) holders.push_back(RootChildOf(window));
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<unsigned long> order;
+  if (!XQueryTree(gProbe, DefaultRootWindow(gProbe), &root, &parent, &children, &count)) return order;
+  for (unsigned i = 0; i < count; ++i)
+    for (size_t k = 0; k < windows.size(); ++k)
+      if (holders[k] == children[i]) order.push_back(windows[k]);
+  if (children) XFree(children);
+  return order;
 }
 
 static void SendClientMessage(::Window target, ::Window about, const char* type, long data0, long mask) {

@@ -4,6 +4,7 @@
 // macros stay inside XProbe.cpp.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Nivra::UiTest {
 
@@ -37,6 +38,11 @@ bool CompositorRunning();     // the compositing manager selection has an owner
 bool HasNetWmState(unsigned long window, const char* state);  // "_NET_WM_STATE_ABOVE"...
 unsigned long TransientFor(unsigned long window);
 bool IsOverrideRedirect(unsigned long window);
+// The name of the cursor the X server shows now ("" for an unnamed one).
+std::string CursorShown();
+// The given windows in the X server's stacking order, bottom first (each by
+// the window manager's frame that holds it, if any).
+std::vector<unsigned long> StackedBottomUp(const std::vector<unsigned long>& windows);
 bool IsManaged(unsigned long window);  // the window manager has set WM_STATE
 std::string WindowTitle(unsigned long window);  // WM_NAME
 bool WantsAttention(unsigned long window);      // the urgency hint
