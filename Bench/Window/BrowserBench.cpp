@@ -102,23 +102,40 @@ WindowHandle OwnerWindow() {
   return CreateWindowEx(0, u"Bench Owner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 1022, 610, nullptr, 0, nullptr);
 }
 
-void BM_NavigateThroughHost(benchmark::State& state) {
-  Setup& setup = Shared();
-  WindowHandle owner = OwnerWindow();
-  WebWindow* page = createWebWindow(owner, 0, 0, 1022, 610, kWebWindowChild);
+// A web window on its own owner, with the setup's page loaded once (so the web
+// process exists before anything is timed).
+struct LoadedPage {
+  WindowHandle owner = nullptr;
+  WebWindow* page = nullptr;
+  std::u16string url;
+};
+
+LoadedPage LoadPage(const Setup& setup) {
+  LoadedPage loaded;
+  loaded.owner = OwnerWindow();
+  loaded.page = createWebWindow(loaded.owner, 0, 0, 1022, 610, kWebWindowChild);
   gWebWindowProcedure = reinterpret_cast<WindowProcedure>(
-      SetWindowLongPtr(page->hwnd, GWLP_WNDPROC, reinterpret_cast<intptr_t>(CountingProcedure)));
-  std::u16string url(setup.url.begin(), setup.url.end());
-  gHostDone = false;  // warm: the web process exists before timing starts
-  navigate(page->host, url.c_str());
+      SetWindowLongPtr(loaded.page->hwnd, GWLP_WNDPROC, reinterpret_cast<intptr_t>(CountingProcedure)));
+  loaded.url.assign(setup.url.begin(), setup.url.end());
+  gHostDone = false;
+  navigate(loaded.page->host, loaded.url.c_str());
   PumpUntil(gHostDone);
+  return loaded;
+}
+
+void ClosePage(const LoadedPage& loaded) {
+  destroyWebWindow(loaded.page);
+  DestroyWindow(loaded.owner);
+}
+
+void BM_NavigateThroughHost(benchmark::State& state) {
+  LoadedPage loaded = LoadPage(Shared());
   for (auto _ : state) {
     gHostDone = false;
-    navigate(page->host, url.c_str());
+    navigate(loaded.page->host, loaded.url.c_str());
     PumpUntil(gHostDone);
   }
-  destroyWebWindow(page);
-  DestroyWindow(owner);
+  ClosePage(loaded);
 }
 
 // ---- A bare view ----
@@ -209,20 +226,11 @@ long TreeResidentKilobytes() {
 }
 
 void BM_ResidentWithOnePage(benchmark::State& state) {
-  Setup& setup = Shared();
-  WindowHandle owner = OwnerWindow();
-  WebWindow* page = createWebWindow(owner, 0, 0, 1022, 610, kWebWindowChild);
-  gWebWindowProcedure = reinterpret_cast<WindowProcedure>(
-      SetWindowLongPtr(page->hwnd, GWLP_WNDPROC, reinterpret_cast<intptr_t>(CountingProcedure)));
-  std::u16string url(setup.url.begin(), setup.url.end());
-  gHostDone = false;
-  navigate(page->host, url.c_str());
-  PumpUntil(gHostDone);
+  LoadedPage loaded = LoadPage(Shared());
   for (auto _ : state) benchmark::DoNotOptimize(ResidentKilobytes(::getpid()));
   state.counters["launcher_MiB"] = double(ResidentKilobytes(::getpid())) / 1024;
   state.counters["with_engine_MiB"] = double(TreeResidentKilobytes()) / 1024;
-  destroyWebWindow(page);
-  DestroyWindow(owner);
+  ClosePage(loaded);
 }
 
 BENCHMARK(BM_ResidentWithOnePage)->Iterations(1)->Unit(benchmark::kMillisecond);
