@@ -150,9 +150,15 @@ int ZipArchive::LoadCentral(const uint8_t* image, int64_t endRecord) {
   uint64_t directorySize = Read32(end + 12);
   uint64_t directoryOffset = Read32(end + 16);
   int64_t directoryEnd = endRecord;
-  if (count == 0xFFFF || directorySize == kZip64Mark || directoryOffset == kZip64Mark) {
-    const int64_t locator = endRecord - kZip64LocatorSize;
-    if (locator < 0 || Read32(image + locator) != kZip64LocatorSignature) return Damaged(u"no ZIP64 end record");
+  // A ZIP64 end record comes with a locator right before the end record. It is
+  // needed when a field holds the ZIP64 mark, but some writers (Info-ZIP
+  // reading from a pipe) add it to small archives too: the directory then ends
+  // at the ZIP64 record, and its values are the ones to take.
+  const int64_t locator = endRecord - kZip64LocatorSize;
+  const bool hasLocator = locator >= 0 && Read32(image + locator) == kZip64LocatorSignature;
+  const bool marked = count == 0xFFFF || directorySize == kZip64Mark || directoryOffset == kZip64Mark;
+  if (marked && !hasLocator) return Damaged(u"no ZIP64 end record");
+  if (hasLocator) {
     const uint64_t record = Read64(image + locator + 8);
     if (locator < kZip64EndRecordSize || record > uint64_t(locator - kZip64EndRecordSize) ||
         Read32(image + record) != kZip64EndRecordSignature)

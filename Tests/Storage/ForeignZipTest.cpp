@@ -58,6 +58,7 @@ open(out + '/py-streamed.zip', 'wb').write(pipe.data)
   const std::string q = "'" + dir.Path() + "'";
   const std::string command = "cd " + q + "/src && zip -q -r ../zip-plain.zip d && zip -q -r -fd ../zip-descriptors.zip d" +
                               " && cat ../zip-plain.zip | zip -q - - | cat > ../zip-streamed.zip" +
+                              " && cat ../zip-plain.zip | zip -q ../zip-stdin.zip -" +
                               " && python3 ../make.py " + q;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
@@ -99,6 +100,7 @@ TEST(ForeignZipTest, FilesOfOtherToolsReadBackExactly) {
       {"zip-plain.zip", folder},                                    // folders, an empty file, UTF-8 names
       {"zip-descriptors.zip", folder},                              // sizes only in data descriptors
       {"zip-streamed.zip", {{"-", inner}}},                         // from a pipe: ZIP64 local header, descriptor
+      {"zip-stdin.zip", {{"-", inner}}},  // stdin into a file: a ZIP64 end record though nothing needs it
       {"py-deflated.zip", {{"a.txt", Text400()}, {"empty.txt", ""}}},  // an empty deflated member
       {"py-stored.zip", {{"a.txt", Text400()}, {"d\xC3\xAFr\\\xC3\xB1" "ame.txt", "h\xC3\xA9llo"}}},
       {"py-streamed.zip", {{"inner.zip", inner}, {"empty.bin", ""}, {"a.txt", Text400()}}},  // a ZIP stored inside
