@@ -46,18 +46,20 @@ void DestroyScriptManager() {
   delete manager;
 }
 
-// The skinned windows go before the script manager: their buttons hold script objects.
-void DestroyFrameWindows() {
-  for (uint32_t id = 0; id < uint32_t(kFrameWindowSlots); ++id) DestroyFrameWindow(id);
-}
-
-void Shutdown(LauncherState& state, LauncherGlobals& globals) {
-  // The other windows and pages join this order as they land.
+// Pages and skinned windows go before the script manager: their buttons and
+// callbacks hold script objects. Shared by the normal shutdown and the
+// script's abort, so neither leaves a window behind.
+void DestroyWindowsAndScript(LauncherState& state, LauncherGlobals& globals) {
+  // The other windows join this order as they land.
   for (int32_t i = 0; i < state.pageList.Length(); ++i) destroyWebWindow(state.pageList[i].page);
-  DestroyFrameWindows();
+  for (uint32_t id = 0; id < uint32_t(kFrameWindowSlots); ++id) DestroyFrameWindow(id);
   state.pageList.Clear();
   globals.gamePage = PageEntry{};
   DestroyScriptManager();
+}
+
+void Shutdown(LauncherState& state, LauncherGlobals& globals) {
+  DestroyWindowsAndScript(state, globals);
   PrintMessage(u"[MC] Shutdown complete");
 }
 
@@ -96,8 +98,7 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   if (state.abortRequested) {
     // Step 12: nothing else is shown, cleaned or written.
     PrintMessage(u"[MC] Start-up aborted by the script");
-    DestroyFrameWindows();
-    DestroyScriptManager();
+    DestroyWindowsAndScript(state, globals);
     return 1;
   }
 
