@@ -9,6 +9,7 @@
 #include "Common/Singleton.h"
 #include "Common/String.h"
 #include "Net/InfoServer.h"
+#include "Window/PageList.h"
 
 namespace Nivra {
 
@@ -46,13 +47,6 @@ struct ImWindowSettings {
   String titleBackground;
   String closeImage, closeHoverImage;
   int32_t closeTop = 0, closeRight = 0;
-};
-
-// A web page of the page list; key -1 marks the main page.
-struct PageEntry {
-  int32_t key = 0;
-  WebWindow* page = nullptr;
-  bool operator==(const PageEntry& other) const { return key == other.key && page == other.page; }
 };
 
 // Called after the game window is created / before it is destroyed.
@@ -104,7 +98,7 @@ class LauncherState : public Singleton<LauncherState> {
   MainWindow* mainWindow = nullptr;
   FrameWindow* frameWindows[kFrameWindowSlots] = {};
   Array<MenuDefinition*> menuDefinitions;
-  Array<PageEntry> pageList;
+  PageList pageList;  // key -1 marks the main page
   Array<String> loaderParams;
   Array<String> frameUrls, quietUrls;
   void* gameWindow = nullptr;
@@ -124,7 +118,7 @@ struct LauncherGlobals {
   String startDirectory;
   String lastPageAddress;
   FrameWindow* launcherWindow = nullptr;
-  PageEntry gamePage;  // page null: none remembered
+  WebWindow* gamePage = nullptr;  // null: none remembered
   WebWindow* imWindow = nullptr;
   WebWindow* videoWindow = nullptr;
   int32_t loginDone = 0, gameSwitchPosted = 0, resizing = 0, launcherWindowShown = 0, refreshGuard = 0;

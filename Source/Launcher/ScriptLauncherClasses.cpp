@@ -37,6 +37,8 @@ void RegisterLauncherClass(IScriptManager* manager) {
   RegisterLauncherProperties(manager);
   RegisterLauncherWindowMethods(manager);
   RegisterLauncherChromeMethods(manager);
+  RegisterLauncherGameMethods(manager);
+  RegisterLauncherSystemMethods(manager);
   manager->EndClass();
 }
 

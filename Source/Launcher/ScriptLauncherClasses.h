@@ -33,6 +33,9 @@ void RegisterLauncherProperties(IScriptManager* manager);
 // The window and control methods, then the chrome and menu methods.
 void RegisterLauncherWindowMethods(IScriptManager* manager);
 void RegisterLauncherChromeMethods(IScriptManager* manager);
+// The game and service methods, then the system methods.
+void RegisterLauncherGameMethods(IScriptManager* manager);
+void RegisterLauncherSystemMethods(IScriptManager* manager);
 void RegisterLauncherButtonClass(IScriptManager* manager);
 // `_info` and `print`.
 void RegisterScriptGlobals(IScriptManager* manager);

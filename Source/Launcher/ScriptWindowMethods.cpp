@@ -106,10 +106,7 @@ void AddWebWindow(Self*, int32_t x, int32_t y, int32_t w, int32_t h, Text url, u
   page->wantShown = show;  // a page not to be shown stays hidden when it has loaded
   state.mainPageAddress = url;
   // The launcher page has id -1; the same window again only has its id reset.
-  bool listed = false;
-  for (int32_t i = 0; i < state.pageList.Length(); ++i)
-    if (state.pageList[i].page == page) state.pageList[i].key = -1, listed = true;
-  if (!listed) state.pageList.Append(PageEntry{-1, page});
+  state.pageList.addLauncherPage(page);
   navigate(page->host, url);
 }
 

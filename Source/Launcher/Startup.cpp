@@ -51,10 +51,9 @@ void DestroyScriptManager() {
 // script's abort, so neither leaves a window behind.
 void DestroyWindowsAndScript(LauncherState& state, LauncherGlobals& globals) {
   // The other windows join this order as they land.
-  for (int32_t i = 0; i < state.pageList.Length(); ++i) destroyWebWindow(state.pageList[i].page);
+  state.pageList.destroyPages();
   for (uint32_t id = 0; id < uint32_t(kFrameWindowSlots); ++id) DestroyFrameWindow(id);
-  state.pageList.Clear();
-  globals.gamePage = PageEntry{};
+  globals.gamePage = nullptr;
   DestroyScriptManager();
 }
 

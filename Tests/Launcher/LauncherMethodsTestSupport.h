@@ -33,8 +33,7 @@ class LauncherMethodsTest : public ScriptTest {
   }
   void TearDown() override {
     Nivra::LauncherState& pages = Nivra::GetLauncherState();
-    for (int32_t i = 0; i < pages.pageList.Length(); ++i) Nivra::destroyWebWindow(pages.pageList[i].page);
-    pages.pageList.Clear();
+    pages.pageList.destroyPages();
     pages.mcType = Nivra::kMcGameAddress;
     pages.mainPageAddress = u"";
     for (uint32_t id = 0; id < 7; ++id) Nivra::DestroyFrameWindow(id);

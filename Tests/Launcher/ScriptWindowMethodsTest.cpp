@@ -256,22 +256,22 @@ using namespace Nivra;
 TEST_F(LauncherMethodsTest, AddWebWindowPutsTheLauncherPageOnItsWindow) {
   LauncherState& state = GetLauncherState();
   Run("_launcher:addWebWindow(67, 42, 708, 557, 'http://127.0.0.1:9/login', 2, true, 7)");  // no such window
-  EXPECT_EQ(state.pageList.Length(), 0);
+  EXPECT_TRUE(state.pageList.Pages().empty());
   EXPECT_EQ(state.mcType, kMcGameAddress);
   Run("_launcher:newFrameWin(0, 'launcher', 449, 235, 1022, 610, 0)");
   EXPECT_TRUE(Bool("return _launcher:addWebWindow(67, 42, 708, 557, 'http://127.0.0.1:9/login', 2, true) == _launcher"));
   FrameWindow* frame = FindFrameWindow(0);
-  ASSERT_EQ(state.pageList.Length(), 1);
-  const PageEntry& entry = state.pageList[0];
-  EXPECT_EQ(entry.key, -1);
-  ASSERT_NE(entry.page, nullptr);
-  EXPECT_EQ(entry.page->type, kWebWindowLauncher);
-  EXPECT_EQ(entry.page->owner, frame->hwnd);
-  EXPECT_TRUE(entry.page->wantShown);
-  EXPECT_FALSE(IsWindowVisible(entry.page->hwnd));  // shown once the page has loaded
+  ASSERT_EQ(state.pageList.Pages().size(), 1u);
+  const auto& [key, page] = state.pageList.Pages()[0];
+  EXPECT_EQ(key, -1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->type, kWebWindowLauncher);
+  EXPECT_EQ(page->owner, frame->hwnd);
+  EXPECT_TRUE(page->wantShown);
+  EXPECT_FALSE(IsWindowVisible(page->hwnd));  // shown once the page has loaded
   EXPECT_EQ(state.mcType, kMcLauncherPages);
   EXPECT_EQ(state.mainPageAddress, u"http://127.0.0.1:9/login");
-  EXPECT_EQ(frame->attachedWindow, entry.page->hwnd);
+  EXPECT_EQ(frame->attachedWindow, page->hwnd);
   EXPECT_EQ((Rect{frame->attachedOffsetX, frame->attachedOffsetY, frame->attachedWidth, frame->attachedHeight}),
             (Rect{67, 42, 708, 557}));
   EXPECT_FALSE(frame->followEnabled);
@@ -279,11 +279,11 @@ TEST_F(LauncherMethodsTest, AddWebWindowPutsTheLauncherPageOnItsWindow) {
   EXPECT_TRUE(TraceHas("[MC] Hide page 0x0 in window 0x"));
   // Another mode attaches nothing; zeros keep the stored place; show false stays hidden.
   Run("_launcher:addWebWindow(0, 0, 0, 0, 'http://127.0.0.1:9/other', 0, false, 0)");
-  ASSERT_EQ(state.pageList.Length(), 2);
+  ASSERT_EQ(state.pageList.Pages().size(), 2u);
   EXPECT_EQ(frame->attachedWindow, nullptr);
   EXPECT_EQ(frame->attachedOffsetX, 67);
   EXPECT_EQ(frame->attachedWidth, 708);
-  EXPECT_FALSE(state.pageList[1].page->wantShown);
+  EXPECT_FALSE(state.pageList.Pages()[1].second->wantShown);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(Startup, StateStartsWithItsInitialValues) {
   EXPECT_EQ(state.appTimeout, 3000);
   EXPECT_EQ(U(state.cleanPromptCaption), u"\u63D0\u793A");
   EXPECT_EQ(state.mcType, 0);
-  EXPECT_EQ(state.pageList.Length(), 0);
+  EXPECT_TRUE(state.pageList.Pages().empty());
   EXPECT_EQ(GetLauncherGlobals().quitState, 0);
 }
 
