@@ -39,7 +39,7 @@ void ResetGameLoader(GameLoader& loader) {
   loader.alternateHosts.Clear();
   loader.setupNames.Clear();
   loader.setupValues.Clear();
-  loader.lastTick = GetTickMilliseconds();
+  loader.lastTick = loader.clock ? loader.clock() : GetTickMilliseconds();
 }
 
 }  // namespace Nivra

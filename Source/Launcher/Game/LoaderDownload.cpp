@@ -111,7 +111,7 @@ bool pollDownload() {
     return false;
   }
   bool written = WriteModuleFile(loader.loaderPath, loader.downloadBuffer);
-  if (!written && IsFile(loader.loaderPath)) {
+  if (!written && (IsFile(loader.loaderPath) || IsDirectory(loader.loaderPath))) {
     // The file cannot be replaced: a copy of its own, deleted at unload.
     loader.loaderPath = GetNameWithoutExtension(loader.loaderPath) + Format(u"-%.8x.lod", CurrentThreadId());
     loader.deleteOnUnload = true;
