@@ -138,6 +138,8 @@ typedef struct NivraHostApi {
 
 typedef const NivraHostApi* (*NivraHostGetApiFunction)(uint32_t version);
 #define NIVRA_HOST_GET_API "NivraHostGetApi"
+/* Defined by the launcher program (modules look it up with dlsym). */
+const NivraHostApi* NivraHostGetApi(uint32_t version);
 
 /* The start of the record published through "[NIVRA-3D]". */
 #define NIVRA_GAME_RECORD_MAGIC 0x4C47564Eu /* "NVGL" in memory order */
