@@ -379,6 +379,16 @@ TEST_F(LoaderTest, TheDemoSendsTheInvokeOfItsSetupParameterAfterItsFirstFrame) {
   EXPECT_EQ(invokes.size(), 1u);
 }
 
+TEST_F(LoaderTest, WithoutTheKeyboardTheStartedModuleHearsItIsInactiveAndStillRuns) {
+  ASSERT_TRUE(LoadLocal(DemoModule()));
+  SetFocus(main.hwnd);
+  Tick();  // not started yet: nothing to tell
+  EXPECT_FALSE(Contains(DemoLog(), "inactive"));
+  Tick(2);
+  EXPECT_TRUE(Contains(DemoLog(), "inactive"));
+  EXPECT_EQ(Pixels()->GetPixel(319, 0) & 0xFFFFFF, 2u);  // three frames all the same
+}
+
 TEST_F(LoaderTest, TheGameWindowIsDestroyedWithItsModuleAndTheRecordIsReset) {
   ASSERT_TRUE(LoadLocal(DemoModule()));
   Tick();
