@@ -79,17 +79,18 @@ TEST(GameDisplayTest, TheGameViewLiesAboveThePageShowsTheFramesAndTakesRealKeys)
   ASSERT_NE(surface.xDisplay, nullptr);
   ASSERT_NE(surface.xWindow, 0u);
   {
+    // The toolkit places and maps it in its own time.
     auto* x = static_cast<Display*>(surface.xDisplay);
-    XWindowAttributes attributes;
-    ASSERT_NE(XGetWindowAttributes(x, surface.xWindow, &attributes), 0);
-    EXPECT_EQ(attributes.width, 320);
-    EXPECT_EQ(attributes.height, 240);
-    EXPECT_EQ(attributes.map_state, IsViewable);
+    XWindowAttributes attributes{};
     int rootX = 0, rootY = 0;
-    ::Window child;
-    XTranslateCoordinates(x, surface.xWindow, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
-    EXPECT_EQ(rootX, origin.x);
-    EXPECT_EQ(rootY, origin.y);
+    EXPECT_TRUE(RunUntil([&] {
+      ::Window child;
+      XGetWindowAttributes(x, surface.xWindow, &attributes);
+      XTranslateCoordinates(x, surface.xWindow, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+      return attributes.width == 320 && attributes.height == 240 && attributes.map_state == IsViewable &&
+             rootX == origin.x && rootY == origin.y;
+    })) << attributes.width << "x" << attributes.height << " at " << rootX << "," << rootY << " map state "
+        << attributes.map_state;
   }
   auto pixel = [&](int x, int y) { return UiTest::ProbePixel(origin.x + x, origin.y + y); };
   // Two pictures of the game area: each shows the band where its frame number puts it.
