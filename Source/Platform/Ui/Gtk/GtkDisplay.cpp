@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "Platform/AlertableSleep.h"
 #include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/Gtk/GtkInput.h"
+#include "Platform/Ui/Gtk/GtkTray.h"
 #include "Platform/Ui/ControlSupport.h"
 #include "Platform/Ui/Input.h"
 #include "Platform/Ui/MessageBox.h"
@@ -224,25 +226,26 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     return wait.done ? wait.answer : 0;
   }
 
+  // Tray icons are shown in an XEmbed system tray (GtkTray.h); desktops whose
+  // notifier host speaks only the D-Bus protocol bridge it to one (Plasma's
+  // xembedsniproxy). Without a tray a hidden window could not be got back.
   bool TrayHostExists() override {
     if (CurrentUiThreadId() != mThread) return false;
     GdkDisplay* display = gdk_display_get_default();
     Display* x = gdk_x11_display_get_xdisplay(display);
     std::string tray = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x));
-    if (XGetSelectionOwner(x, XInternAtom(x, tray.c_str(), False)) != 0) return true;  // an XEmbed tray
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus) return false;
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner",
-                                                  g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-    gboolean owned = FALSE;
-    if (reply) {
-      g_variant_get(reply, "(b)", &owned);
-      g_variant_unref(reply);
-    }
-    g_object_unref(bus);
-    return owned;  // a StatusNotifierItem host
+    return XGetSelectionOwner(x, XInternAtom(x, tray.c_str(), False)) != 0;
+  }
+
+  void TrayIconsChanged() override {
+    mTrayChanged = true;
+    if (CurrentUiThreadId() != mThread) Wake();
+  }
+
+  bool TrayIconPlace(WindowHandle window, uint32_t id, Rect* rect) override {
+    if (CurrentUiThreadId() != mThread) return false;
+    Flush();
+    return mTray.Place(window, id, rect);
   }
 
   bool ScreenAreas(Rect* screen, Rect* work) override {
@@ -305,6 +308,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   // Applies the recorded notices: the safe point, on the display thread only.
   void Flush() {
     if (CurrentUiThreadId() != mThread || mFlushing) return;
+    if (mTrayChanged.exchange(false)) mTray.Sync();
     std::unordered_map<WindowHandle, Pending> pending;
     {
       std::lock_guard<std::mutex> guard(mLock);
@@ -363,6 +367,8 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       if (damage) note.damage = UnionRects(note.damage, *damage);
       else note.whole = true;
     }
+    // A new window icon is the tray's picture too; a destroyed window's icons go.
+    if (changes & (Styled | Destroyed)) mTrayChanged = true;
     if (CurrentUiThreadId() != mThread) Wake();
   }
 
@@ -734,6 +740,8 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   std::vector<View> mViews;  // in the order they were attached
   std::vector<WindowHandle> mStack;  // our shown mirrors as last restacked, bottom first
   bool mFlushing = false;
+  GtkTrayIcons mTray;
+  std::atomic<bool> mTrayChanged{false};
   WindowHandle mFocusLeft = nullptr;
   guint mFocusCheck = 0;
 };

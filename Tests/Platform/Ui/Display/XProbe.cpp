@@ -169,6 +169,10 @@ bool CompositorRunning() {
   return XGetSelectionOwner(gProbe, XInternAtom(gProbe, "_NET_WM_CM_S0", False)) != 0;
 }
 
+bool SystemTrayRunning() {
+  return XGetSelectionOwner(gProbe, XInternAtom(gProbe, "_NET_SYSTEM_TRAY_S0", False)) != 0;
+}
+
 bool HasNetWmState(unsigned long window, const char* state) {
   Atom type;
   int format;

@@ -35,6 +35,7 @@ void TakeKeyboardWithOwnWindow();
 // The desktop's other programs and what they see of our windows.
 bool WindowManagerRunning();  // _NET_SUPPORTING_WM_CHECK is set
 bool CompositorRunning();     // the compositing manager selection has an owner
+bool SystemTrayRunning();     // the system tray selection has an owner
 bool HasNetWmState(unsigned long window, const char* state);  // "_NET_WM_STATE_ABOVE"...
 unsigned long TransientFor(unsigned long window);
 bool IsOverrideRedirect(unsigned long window);
