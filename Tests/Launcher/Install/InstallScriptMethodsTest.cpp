@@ -170,6 +170,24 @@ TEST_F(InstallMethodsTest, ServiceAndSystemSettingsAreStored) {
   EXPECT_TRUE(TraceHas("[MC] installPreloadPack: preload packs are not built yet"));
 }
 
+// The start-up cache copy reads the environment on its thread: a change waits
+// until it is done.
+TEST_F(InstallMethodsTest, EnvironmentChangesWaitForTheCacheCopy) {
+  LauncherGlobals& globals = GetLauncherGlobals();
+  int running = 0;
+  globals.copyWorker = &running;
+  std::thread worker([&globals] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    globals.copyDone = 1;
+  });
+  Run("_launcher:setEnvironment('NIVRA_INSTALL_TEST', 'after the copy')");
+  EXPECT_EQ(globals.copyDone.load(), 1);
+  worker.join();
+  globals.copyWorker = nullptr;
+  EXPECT_STREQ(getenv("NIVRA_INSTALL_TEST"), "after the copy");
+  unsetenv("NIVRA_INSTALL_TEST");
+}
+
 TEST_F(InstallMethodsTest, HallDownloadIsRecordedOnlyWhenTheHallIsNotInstalled) {
   LauncherState& state = GetLauncherState();
   Run("_launcher:download('http://hall/hall.exe', '/silent', 'Software\\\\NivraHall')");
