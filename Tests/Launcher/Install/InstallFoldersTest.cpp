@@ -5,6 +5,7 @@
 #include "Launcher/Install/InstallFolders.h"
 #include "Platform/Directories.h"
 #include "Platform/ProcessInfo.h"
+#include "Shell/Registry.h"
 #include "InstallTestSupport.h"
 
 namespace NivraTest {
@@ -126,6 +127,23 @@ TEST_F(InstallTest, UseCurrentPathWorksInTheDataFolderBelowTheStartFolder) {
   EXPECT_EQ(Narrow(installFolder()), (work / "data").string());
   EXPECT_EQ(Narrow(readMcConfigLine()), "mclog");
   EXPECT_FALSE(fs::exists(home / "nivra"));  // no marker with useCurrentPath
+}
+
+TEST_F(InstallTest, AutoStartWritesTheRunValueOnlyWhenAsked) {
+  LauncherState& state = GetLauncherState();
+  state.title = u"Vurn Online";
+  fs::path entry = home / ".config" / "autostart" / "Vurn Online.desktop";
+  applyAutoStart();
+  EXPECT_FALSE(fs::exists(entry));
+  state.appAutoStart = 1;
+  applyAutoStart();
+  state.appAutoStart = 0;
+  EXPECT_NE(ReadBytes(entry).find("Exec=\"" + Narrow(GetModulePath()) + "\""), std::string::npos);
+  RegistryKey run;
+  String value;
+  ASSERT_TRUE(run.Open(RegistryRoot::CurrentUser, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
+  ASSERT_TRUE(run.GetString(u"Vurn Online", value));
+  EXPECT_EQ(Narrow(value), "\"" + Narrow(GetModulePath()) + "\"");
 }
 
 TEST_F(InstallTest, McConfigFirstLineSwitchesTheLog) {

@@ -99,6 +99,7 @@ class InstallTest : public ScriptTest {
     state.kickFunction = u"";
     state.bossHotkey = 0;
     state.bossKeyEnabled = 0;
+    state.appAutoStart = 0;
     state.infoServer = Nivra::InfoServerSettings();
     Nivra::LauncherGlobals& globals = Nivra::GetLauncherGlobals();
     globals.startDirectory = u"";
