@@ -3,7 +3,8 @@
 # after linking: the system's zlib library as "nivra3d.lod" (a real module)
 # and the same bytes packed with the engine's header as "modules/packed.lod".
 set(INSTALL_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/Install)
-find_file(NIVRA_MODULE_FIXTURE NAMES libz.so.1 PATHS /usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu REQUIRED
+find_file(NIVRA_MODULE_FIXTURE NAMES libz.so.1 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+  /lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib /lib REQUIRED
   NO_DEFAULT_PATH)
 get_filename_component(NIVRA_MODULE_FIXTURE_FILE ${NIVRA_MODULE_FIXTURE} REALPATH)
 
