@@ -93,6 +93,9 @@ bool openImWindow(Text address, Text caption, bool recreate) {
       return true;
     }
     if (MainWindow* main = GetLauncherState().mainWindow) StartFlash(main, 0);
+    // Restored before it is moved: a move of a minimised window would only
+    // move its icon, and the restore would put it back where it was.
+    if (IsIconic(window->hwnd)) ShowWindow(window->hwnd, SW_RESTORE);
     MoveWindow(window->hwnd, at.x, at.y, im.width, im.height, true);
     showWebWindow(window);
     ShowWindow(window->hwnd, SW_RESTORE);
