@@ -84,6 +84,15 @@ TEST_F(MenuWindowsTest, BossKeyNeedsAModifierAndTheKeyHidesAndShowsTheLauncher) 
     EXPECT_EQ(IsWindowVisible(boss), c.refused) << c.value;
     EXPECT_EQ(state.bossHotkey, c.storedKey) << c.value;
     EXPECT_EQ(state.bossKeyEnabled, c.storedEnabled) << c.value;
+    // What was stored is kept for the next start: the key, then the switch.
+    std::ifstream saved("mcconfig.ini", std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(saved), {});
+    if (c.refused) {
+      EXPECT_TRUE(bytes.empty()) << c.value;
+    } else {
+      EXPECT_EQ(bytes, std::string({char(c.storedKey & 0xFF), char(c.storedKey >> 8), 0, 0, char(c.storedEnabled), 0, 0, 0}))
+          << c.value;
+    }
     ShowWindow(boss, SW_HIDE);
   }
   // The key pressed on the real keyboard hides everything, tray icon included,

@@ -3,6 +3,9 @@
 // the confirm window that the script may build instead.
 #include <gtk/gtk.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Launcher/Flow/LauncherMessages.h"
 #include "MessagesTestSupport.h"
 #include "Platform/Ui/MessageBox.h"
@@ -86,6 +89,9 @@ TEST_F(QuitQuestionTest, TheConfirmWindowCarriesOutEachWaitingAction) {
   WebWindow* page = GetLauncherState().pageList.Pages()[0].second;
   ASSERT_TRUE(BrowserTest::RunUntil([&] { return loads == 1 && isDocumentComplete(page->host); }));
   BrowserTest::RunFor(200);
+  // The cache the clean removes, in the working folder.
+  GetLauncherState().useCurrentPath = 1;
+  std::ofstream("nivra3d.fob") << "cache";
   auto label = [&](int32_t id) { return std::u16string(Frame(3)->labels[id]->text.Buffer()); };
 
   struct Case {
@@ -128,6 +134,8 @@ TEST_F(QuitQuestionTest, TheConfirmWindowCarriesOutEachWaitingAction) {
     DestroyFrameWindow(3);
   }
   EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(std::filesystem::exists("nivra3d.fob"));
+  GetLauncherState().useCurrentPath = 0;
   // The refresh without a game reloads the page that shows.
   EXPECT_TRUE(BrowserTest::RunUntil([&] { return loads == 2; }));
 }
