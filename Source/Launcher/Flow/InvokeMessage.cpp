@@ -15,7 +15,7 @@ namespace Nivra {
 
 namespace {
 
-constexpr size_t kVideoArguments = 6;
+constexpr int32_t kVideoArguments = 6;
 
 int32_t IntegerArgument(const Variable& value) {
   int32_t kind = value.Kind();
@@ -23,8 +23,8 @@ int32_t IntegerArgument(const Variable& value) {
   return number ? int32_t(value.AsInteger()) : 0;
 }
 
-Text TextArgument(const InvokeArguments* arguments, size_t index) {
-  if (arguments == nullptr || index >= arguments->values.size()) return u"";
+Text TextArgument(const InvokeArguments* arguments, int32_t index) {
+  if (arguments == nullptr || index >= arguments->values.Length()) return u"";
   return arguments->values[index].AsText();
 }
 
@@ -39,12 +39,12 @@ void Kick() {
 }
 
 void OpenVideo(InvokeArguments* arguments) {
-  size_t count = arguments == nullptr ? 0 : arguments->values.size();
+  int32_t count = arguments == nullptr ? 0 : arguments->values.Length();
   if (count < kVideoArguments) {
-    PrintMessage(u"[MC] Open video param count error %d", int32_t(count));
+    PrintMessage(u"[MC] Open video param count error %d", count);
     return;
   }
-  const std::vector<Variable>& values = arguments->values;
+  const Array<Variable>& values = arguments->values;
   bool opened = openVideoWindow(IntegerArgument(values[0]), IntegerArgument(values[1]), IntegerArgument(values[2]),
                                 IntegerArgument(values[3]), values[4].AsText(), values[5].AsText());
   arguments->result.Reset(nullptr, kVariableBoolean);

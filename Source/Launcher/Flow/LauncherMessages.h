@@ -26,8 +26,8 @@
 // docs/launcher-messages.md maps them, the commands and the dialogs.
 // User-interface thread only.
 #include <cstdint>
-#include <vector>
 
+#include "Common/Array.h"
 #include "Common/String.h"
 #include "Common/Variable.h"
 #include "Platform/Ui/UiTypes.h"
@@ -56,10 +56,11 @@ constexpr uint32_t kServerDropDownSlot = 1;
 constexpr uint32_t kBossKeySlot = 2;
 constexpr uint32_t kConfirmSlot = 3;
 
-// The argument list of an invoke: the call's values in order, and the slot
-// the launcher answers in (openvideo stores a boolean there).
+// The argument list of an invoke: the call's values in order (texts kind 15,
+// numbers kind 13, booleans kind 2), and the slot the launcher answers in
+// (openvideo stores a boolean there).
 struct InvokeArguments {
-  std::vector<Variable> values;
+  Array<Variable> values;
   Variable result;
 };
 

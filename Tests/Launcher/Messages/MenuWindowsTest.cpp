@@ -236,14 +236,16 @@ TEST_F(MenuWindowsTest, OpenVideoInvokeOpensTheFloatingWindowOrLogsTheCount) {
     return v;
   };
   InvokeArguments few;
-  few.values = {number(1), number(2), number(3)};
+  for (double value : {1, 2, 3}) few.values.Append(number(value));
   SendMessage(Main(), 1086, WParam(u"openvideo"), LParam(&few));
   EXPECT_TRUE(Logged("[MC] Open video param count error 3"));
   EXPECT_EQ(GetLauncherGlobals().videoWindow, nullptr);
   EXPECT_EQ(few.result.Kind(), kVariableUntyped);
 
   InvokeArguments call;
-  call.values = {number(40.9), number(70), number(320), number(240), text(u"Live"), text(Wide(server.Url("/video")))};
+  for (double value : {40.9, 70.0, 320.0, 240.0}) call.values.Append(number(value));
+  call.values.Append(text(u"Live"));
+  call.values.Append(text(Wide(server.Url("/video"))));
   SendMessage(Main(), 1086, WParam(u"openvideo"), LParam(&call));
   EXPECT_TRUE(Logged("[MC] _WM_INVOKE called, openvideo"));
   EXPECT_EQ(call.result.Kind(), kVariableBoolean);
@@ -258,7 +260,9 @@ TEST_F(MenuWindowsTest, OpenVideoInvokeOpensTheFloatingWindowOrLogsTheCount) {
   EXPECT_TRUE(BrowserTest::RunUntil([&] { return loads == 1; }));
   // An empty address opens nothing.
   InvokeArguments empty;
-  empty.values = {number(0), number(0), number(1), number(1), text(u"x"), text(u"")};
+  for (double value : {0, 0, 1, 1}) empty.values.Append(number(value));
+  empty.values.Append(text(u"x"));
+  empty.values.Append(text(u""));
   GetLauncherGlobals().videoWindow = nullptr;
   SendMessage(Main(), 1086, WParam(u"openvideo"), LParam(&empty));
   EXPECT_EQ(empty.result.AsInteger(), 0);
