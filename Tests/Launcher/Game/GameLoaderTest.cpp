@@ -12,7 +12,7 @@
 #include "GameTestSupport.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/Game/GameLoaderRecord.h"
-#include "Launcher/Game/InvokeArguments.h"
+#include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Game/NivraGameHost.h"
 #include "Launcher/Game/ModuleCheck.h"
 #include "Platform/Ui/Graphics.h"
