@@ -257,7 +257,7 @@ TEST_F(MenuWindowsTest, OpenVideoInvokeOpensTheFloatingWindowOrLogsTheCount) {
   Rect rect = ScreenRectOf(video->hwnd);
   EXPECT_EQ(rect.left, kMainX + 40);  // truncated, relative to the main window
   EXPECT_EQ(rect.Width(), 320);
-  EXPECT_TRUE(BrowserTest::RunUntil([&] { return loads == 1; }));
+  EXPECT_TRUE(BrowserTest::RunUntil([&] { return loads == 1 && isDocumentComplete(video->host); }));
   // An empty address opens nothing.
   InvokeArguments empty;
   for (double value : {0, 0, 1, 1}) empty.values.Append(number(value));
