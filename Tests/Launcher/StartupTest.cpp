@@ -205,8 +205,11 @@ TEST(Startup, PluginsAreInstalledFromTheCarriedCopies) {
 
   // The checks as this process makes them: a setup program in the current
   // folder makes them look (this program carries no copies).
-  for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
-  unsetenv("DISPLAY");
+  for (const std::string& entry : environment) {
+    std::string name = entry.substr(0, entry.find('=')), value = entry.substr(entry.find('=') + 1);
+    if (value.empty()) unsetenv(name.c_str());
+    else setenv(name.c_str(), value.c_str(), 1);
+  }
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(folder.Path().c_str()), 0);
