@@ -17,13 +17,13 @@
 #include "Platform/AlertableSleep.h"
 #include "Platform/Directories.h"
 #include "Platform/ProcessInfo.h"
+#include "Platform/Thread.h"
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"
 #include "Platform/Ui/WindowIcon.h"
 #include "Script/LuaScriptManager.h"
 #include "Shell/BossHotkey.h"
 #include "Shell/EnvironmentNumbers.h"
-#include "Shell/RunAtLogon.h"
 #include "Shell/TrayIcon.h"
 #include "Window/BrowserHost.h"
 #include "Window/FrameWindow.h"
@@ -92,10 +92,14 @@ int32_t WaitForCopy(uint32_t) { return GetLauncherGlobals().copyDone ? 0 : 1; }
 void CopyCachedFiles(LauncherGlobals& globals) {
   FrameWindow* progress = FindFrameWindow(kProgressWindow);
   if (progress == nullptr) return;
+  Thread worker;
   globals.copyDone = 0;
-  if (!globals.copyWorker.Start([](void*) { copyWorker(); }, nullptr)) return;
-  while (!globals.copyDone) pumpMessages(progress->hwnd, WaitForCopy, nullptr);
-  globals.copyWorker.Join();
+  globals.copyWorker = &worker;
+  if (worker.Start([](void*) { copyWorker(); }, nullptr)) {
+    while (!globals.copyDone) pumpMessages(progress->hwnd, WaitForCopy, nullptr);
+    worker.Join();
+  }
+  globals.copyWorker = nullptr;
 }
 
 // Step 18.4: the launcher window takes the program's icon and title, and
@@ -224,7 +228,7 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   }
 
   ShowProgressWindow(state);
-  if (state.appAutoStart) setRunAtLogon(GetModulePath(), state.title);
+  applyAutoStart();
   chooseWorkingFolder();
   applyLogSwitch(readMcConfigLine());
   RunUpdateRole(state);
