@@ -10,6 +10,7 @@
 #include "Common/String.h"
 #include "Net/InfoServer.h"
 #include "Net/NetState.h"
+#include "Platform/Thread.h"
 #include "Window/PageList.h"
 
 namespace Nivra {
@@ -125,7 +126,7 @@ struct LauncherGlobals {
   int32_t loginDone = 0, gameSwitchPosted = 0, resizing = 0, launcherWindowShown = 0, refreshGuard = 0;
   uint32_t paramsWaitStart = 0;
   std::atomic<int32_t> copyDone{0};
-  void* copyWorker = nullptr;  // the cache copy's Thread while start-up runs it
+  Thread copyWorker;  // the cache copy of start-up
 };
 
 LauncherState& GetLauncherState();

@@ -92,14 +92,10 @@ int32_t WaitForCopy(uint32_t) { return GetLauncherGlobals().copyDone ? 0 : 1; }
 void CopyCachedFiles(LauncherGlobals& globals) {
   FrameWindow* progress = FindFrameWindow(kProgressWindow);
   if (progress == nullptr) return;
-  Thread worker;
   globals.copyDone = 0;
-  globals.copyWorker = &worker;
-  if (worker.Start([](void*) { copyWorker(); }, nullptr)) {
-    while (!globals.copyDone) pumpMessages(progress->hwnd, WaitForCopy, nullptr);
-    worker.Join();
-  }
-  globals.copyWorker = nullptr;
+  if (!globals.copyWorker.Start([](void*) { copyWorker(); }, nullptr)) return;
+  while (!globals.copyDone) pumpMessages(progress->hwnd, WaitForCopy, nullptr);
+  globals.copyWorker.Join();
 }
 
 // Step 18.4: the launcher window takes the program's icon and title, and
