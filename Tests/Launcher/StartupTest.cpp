@@ -343,3 +343,14 @@ TEST(Startup, MarkerRuleForAStartFolderWithData) {
     }
   }
 }
+
+// With a progress window the cache copy runs on its own thread while that
+// window is pumped; start-up then goes on to the main loop.
+TEST(Startup, ProgressWindowWaitsForTheCacheCopyThenGoes) {
+  TemporaryFolder folder;
+  folder.Write("launcher.lua", "_launcher.appName = 'game'\n_launcher:newFrameWin(6, 'progress', 0, 0, 200, 40, 1)\n");
+  LauncherProcess launcher(NIVRA_LAUNCHER_PATH, {}, folder.Path(), OwnHome(folder));
+  EXPECT_TRUE(launcher.WaitFor("[MC] Show web window")) << launcher.Log();
+  launcher.Stop();
+  EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
+}
