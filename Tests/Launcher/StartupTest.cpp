@@ -214,6 +214,10 @@ TEST(Startup, PluginsAreInstalledFromTheCarriedCopies) {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+  // Nothing carried and no setup program: installed, even with no file at all.
+  setenv("XDG_DATA_HOME", (folder / "empty").c_str(), 1);
+  EXPECT_TRUE(npapiInstalled() && activexInstalled());
+  setenv("XDG_DATA_HOME", (folder / "home/share").c_str(), 1);
   folder.Write("nivrasetup.exe", "setup");
   EXPECT_TRUE(npapiInstalled());
   EXPECT_TRUE(activexInstalled());
