@@ -45,7 +45,7 @@ void ResetLauncher() {
   globals.resizing = 0;
   globals.launcherWindowShown = 0;
   globals.lastPageAddress = u"";
-  NetState& net = launcherNetState();
+  NetState& net = GetLauncherNetState();
   freeTaskThread(net.main.task);
   net.main.task = nullptr;
   net.main.kind = _NET_KIND_NONE;
