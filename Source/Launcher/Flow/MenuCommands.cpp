@@ -110,12 +110,14 @@ void Minimise() {
   ShowWindow(MainHandle(), SW_MINIMIZE);
 }
 
+// A page of the menu row (forum, payment, service...) stays in sight once it
+// has loaded, as the game page does; loaded, it takes the logo's place.
 void OpenAsPage(int32_t id, Text address) {
   if (GetLauncherState().mcType == kMcLocalLoader) {
     ShowWindow(GameHandle(), SW_HIDE);
     SetFocus(nullptr);
   }
-  ShowMainPage(id, address, navigationStarted, true);
+  ShowMainPage(id, address, documentCompleted, true);
 }
 
 bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix) {

@@ -151,7 +151,7 @@ TEST_F(MenuWindowsTest, InfoAnswerFillsTheDropDownAndItsChoiceSwitchesServer) {
   state.infoServer.resultKey = u"code";
   state.infoServer.successValue = u"0";
   GetLauncherGlobals().lastPageAddress = u"http://127.0.0.1:9/game?skey=2";
-  NetState& net = launcherNetState();
+  NetState& net = GetLauncherNetState();
   const InfoServerSettings& info = state.infoServer;
   startServerInfoQuery(net, info.queryTemplate.Buffer(), info.keyName1.Buffer(), info.keyName2.Buffer(),
                        GetLauncherGlobals().lastPageAddress.Buffer(), info.signTemplate.Buffer());
@@ -257,7 +257,7 @@ TEST_F(MenuWindowsTest, OpenVideoInvokeOpensTheFloatingWindowOrLogsTheCount) {
   Rect rect = ScreenRectOf(video->hwnd);
   EXPECT_EQ(rect.left, kMainX + 40);  // truncated, relative to the main window
   EXPECT_EQ(rect.Width(), 320);
-  EXPECT_TRUE(BrowserTest::RunUntil([&] { return loads == 1; }));
+  EXPECT_TRUE(BrowserTest::RunUntil([&] { return loads == 1 && isDocumentComplete(video->host); }));
   // An empty address opens nothing.
   InvokeArguments empty;
   for (double value : {0, 0, 1, 1}) empty.values.Append(number(value));
@@ -272,23 +272,22 @@ TEST_F(MenuWindowsTest, OpenVideoInvokeOpensTheFloatingWindowOrLogsTheCount) {
 TEST_F(MenuWindowsTest, TrayClickHidesToTheTrayOnlyWhereATrayShows) {
   addTrayIcon(Main(), u"Nivra");
   ASSERT_FALSE(TrayHostExists());  // a bare X server
+  auto clickTray = [&] { ClickTrayIcon(Main(), 0, WM_LBUTTONDOWN, WM_LBUTTONUP); };
+  auto shown = [&] { return IsWindowVisible(Main()) && !IsIconic(Main()); };
   // No tray shows the icon: the window goes to the task bar and comes back.
-  ClickTrayIcon(Main(), 0, WM_LBUTTONDOWN, WM_LBUTTONUP);
-  BrowserTest::RunFor(100);
-  EXPECT_TRUE(IsIconic(Main()));
-  ClickTrayIcon(Main(), 0, WM_LBUTTONDOWN, WM_LBUTTONUP);
-  BrowserTest::RunFor(100);
-  EXPECT_TRUE(IsWindowVisible(Main()) && !IsIconic(Main()));
+  clickTray();
+  EXPECT_TRUE(BrowserTest::RunUntil([&] { return IsIconic(Main()); }, 5000));
+  EXPECT_TRUE(IsWindowVisible(Main()));
+  clickTray();
+  EXPECT_TRUE(BrowserTest::RunUntil(shown, 5000));
   // With a tray the window hides, the icon stays, and a click shows it again.
   UiTest::BecomeSystemTray();
   ASSERT_TRUE(TrayHostExists());
   menuCommand(1011, u"", u"");  // the tray button
-  BrowserTest::RunFor(100);
-  EXPECT_FALSE(IsWindowVisible(Main()));
+  EXPECT_TRUE(BrowserTest::RunUntil([&] { return !IsWindowVisible(Main()); }, 5000));
   EXPECT_TRUE(TrayHas(Main()));
-  ClickTrayIcon(Main(), 0, WM_LBUTTONDOWN, WM_LBUTTONUP);
-  BrowserTest::RunFor(100);
-  EXPECT_TRUE(IsWindowVisible(Main()));
+  clickTray();
+  EXPECT_TRUE(BrowserTest::RunUntil(shown, 5000));
   EXPECT_TRUE(TrayHas(Main()));
 }
 
@@ -300,6 +299,11 @@ TEST_F(MenuWindowsTest, PageNoticesFlashAndNameTheImEntry) {
   MainWindow& main = *GetLauncherState().mainWindow;
   ASSERT_TRUE(BrowserTest::RunUntil([&] { return Logged("[MC] Got gs name: S9"); }));
   EXPECT_TRUE(Logged("[MC] Got new message"));
+  // A page of the menu row stays in sight once loaded.
+  WebWindow* page = GetLauncherState().pageList.Pages()[0].second;
+  EXPECT_TRUE(BrowserTest::RunUntil([&] { return isDocumentComplete(page->host) && IsWindowVisible(page->hwnd); }));
+  BrowserTest::RunFor(100);
+  EXPECT_TRUE(IsWindowVisible(page->hwnd));
   EXPECT_EQ(main.flashId, 1012);
   EXPECT_EQ(std::u16string(Item(1012)->label.Buffer()), u"S9");
   EXPECT_EQ(Item(1012)->visibleIn, kVisibleAlways);

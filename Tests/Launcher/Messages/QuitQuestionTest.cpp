@@ -65,13 +65,21 @@ TEST_F(QuitQuestionTest, AnExitAddressIsShownInsteadOfAsking) {
   server.Page("/bye", "<html><body>bye</body></html>");
   std::string exit = server.Url("/bye");
   GetLauncherState().exitAddress = NivraTest::Wide(exit).c_str();
+  // The launcher page, which the exit page replaces.
+  WebWindow* launcherPage = createWebWindow(Main(), 0, 0, 400, 300, kWebWindowChild);
+  GetLauncherState().pageList.addLauncherPage(launcherPage);
   for (uint32_t how : {0u, 1u}) {
     if (how == 0) PostMessage(Main(), WM_CLOSE, 0, 0);
     else menuCommand(1007, u"", u"");
     EXPECT_TRUE(QuitPosted()) << how;  // the pass ends; the next one shows the exit page
     EXPECT_EQ(asked, 0) << how;
     EXPECT_EQ(GetLauncherGlobals().quitState, kRunning) << how;
+    EXPECT_TRUE(BrowserTest::RunUntil([&] {
+      char16_t location[kLocationLength + 1] = {};
+      return getLocation(launcherPage->host, location) && std::u16string(location) == NivraTest::Wide(exit);
+    })) << how;
   }
+  EXPECT_TRUE(Logged("[MC] Exit to " + exit));
 }
 
 // The script's confirm window (slot 3): label 1 carries the question and its
@@ -106,9 +114,11 @@ TEST_F(QuitQuestionTest, TheConfirmWindowCarriesOutEachWaitingAction) {
       {"quit", [&] { PostMessage(Main(), WM_CLOSE, 0, 0); }, kConfirmQuit, u"是否确定退出微端？"},
   };
   for (const Case& c : cases) {
-    // A fresh window for each question, the quit last: a skinned window
-    // shown after the quit confirmation was taken blocks the X connection
-    // (a fault of the display layer, reported).
+    // A fresh window for each question, the quit last: the quit is taken at
+    // once, and a skinned window hidden and then shown again before the X
+    // server's focus events of the hide have come back sends the focus back
+    // and forth between our windows until the X connection blocks (a fault of
+    // the display layer, reported).
     Script("_launcher:newFrameWin(3, 'confirm', 0, 0, 300, 160, 2)"
            ":addLabel(0, 10, 10, 280, 20, 'old', '', 0, 12, 0, 3)"
            ":addLabel(1, 10, 40, 280, 20, '', '', 0, 12, 0, 3)");
@@ -125,7 +135,7 @@ TEST_F(QuitQuestionTest, TheConfirmWindowCarriesOutEachWaitingAction) {
     GetWindowRect(Frame(3)->hwnd, &rect);
     EXPECT_EQ(rect.left, kMainX + (kMainWidth - 300) / 2) << c.name;
     EXPECT_EQ(GetLauncherGlobals().quitState, kRunning) << c.name;
-    PressUserButton(3);
+    ClickUserButton(3);
     bool quits = c.action == kConfirmQuit;
     EXPECT_EQ(QuitPosted(quits ? 3000 : 300), quits) << c.name;
     EXPECT_FALSE(IsWindowVisible(Frame(3)->hwnd)) << c.name;
