@@ -115,7 +115,9 @@ void OpenAsPage(int32_t id, Text address) {
     ShowWindow(GameHandle(), SW_HIDE);
     SetFocus(nullptr);
   }
-  ShowMainPage(id, address, navigationStarted, true);
+  // A page the player opened from the menu stays visible once it has loaded
+  // (navigationStarted as its document routine would hide it right away).
+  ShowMainPage(id, address, nullptr, true);
 }
 
 bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix) {
