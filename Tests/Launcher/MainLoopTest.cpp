@@ -429,6 +429,16 @@ TEST_F(MainLoopTest, SwitchLocationChoosesTheModeFromTheAddress) {
   EXPECT_TRUE(RunUntil([&] { return pageAddress(fresh) == Wide(server.Url("/login")) && fresh->ready; }));
 }
 
+// Reads the program's log while waiting (up to 40 s: the sanitizer build is
+// slow to start the page engine) for the X server to show rgb at (x, y).
+bool WaitForPixel(NivraTest::LauncherProcess& launcher, int x, int y, uint32_t rgb) {
+  for (int i = 0; i < 800; ++i) {
+    if (UiTest::ProbePixel(x, y) == rgb) return true;
+    launcher.WaitFor("\x01", 50);
+  }
+  return false;
+}
+
 // The launcher program itself on this display: a script that adds a page
 // shows the launcher window with it, and a stop from the system ends the run.
 TEST(LauncherProgram, ShowsTheLauncherPageAndEndsOnStop) {
@@ -440,11 +450,7 @@ TEST(LauncherProgram, ShowsTheLauncherPageAndEndsOnStop) {
                                       {"HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config",
                                        "XDG_DATA_HOME=" + folder / "home/share", "NIVRA_DISPLAY=gtk"});
   ASSERT_TRUE(launcher.WaitFor("[MC] Show frame window, 0, 0")) << launcher.Log();
-  bool red = false;
-  for (int i = 0; i < 300 && !red; ++i) {
-    red = UiTest::ProbePixel(40 + 150, 30 + 100) == 0xCC0000;
-    BrowserTest::RunFor(50);
-  }
+  bool red = WaitForPixel(launcher, 40 + 150, 30 + 100, 0xCC0000);
   EXPECT_TRUE(red) << "the page is not on the screen: " << std::hex << UiTest::ProbePixel(190, 130) << "\n"
                    << launcher.Log();
   launcher.Stop();
@@ -463,11 +469,7 @@ TEST(LauncherProgram, ClosingTheLauncherWindowAsksAndEnds) {
       NIVRA_LAUNCHER_PATH, {}, folder.Path(),
       {"HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config", "XDG_DATA_HOME=" + folder / "home/share",
        "NIVRA_DISPLAY=gtk", "NIVRA_MESSAGE_BOX_ANSWER=yes"});
-  bool shown = false;
-  for (int i = 0; i < 300 && !shown; ++i) {
-    shown = UiTest::ProbePixel(190, 130) == 0x00CC00;
-    BrowserTest::RunFor(50);
-  }
+  bool shown = WaitForPixel(launcher, 190, 130, 0x00CC00);
   ASSERT_TRUE(shown) << launcher.Log();
   UiTest::SendCloseRequest(UiTest::TopLevelAt(190, 130));
   EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
