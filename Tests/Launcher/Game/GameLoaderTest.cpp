@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "Common/StringFormatter.h"
 #include "GameTestSupport.h"
+#include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Game/GameLoader.h"
+#include "Launcher/LauncherState.h"
 #include "Launcher/Game/GameLoaderRecord.h"
 #include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Game/NivraGameHost.h"
@@ -160,6 +163,16 @@ TEST_F(LoaderTest, TheCheckedDescriptorIsWhatGetsMappedEvenWhenTheFileIsReplaced
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(ReadFile(MarkFile()), "1\n");  // the genuine module's constructor, not the other's
   dlclose(module);
+}
+
+TEST_F(LoaderTest, WhatIsNotAFileIsRefusedWithoutWaiting) {
+  std::string pipe = Folder() + "/pipe.so";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  CheckedModuleFile file;
+  EXPECT_FALSE(file.OpenAndCheck(U16(pipe).c_str()));  // returns: a pipe is never opened for reading and waited on
+  EXPECT_EQ(file.Load(), nullptr);
+  CheckedModuleFile folder;
+  EXPECT_FALSE(folder.OpenAndCheck(U16(Folder()).c_str()));
 }
 
 TEST_F(LoaderTest, ASecondLoaderInTheProcessIsRefusedBeforeMapping) {
@@ -387,6 +400,23 @@ TEST_F(LoaderTest, WithoutTheKeyboardTheStartedModuleHearsItIsInactiveAndStillRu
   Tick(2);
   EXPECT_TRUE(Contains(DemoLog(), "inactive"));
   EXPECT_EQ(Pixels()->GetPixel(319, 0) & 0xFFFFFF, 2u);  // three frames all the same
+}
+
+TEST_F(LoaderTest, TheLauncherMessageHandlerTakesTheModuleInvokesAndForwardsItsInput) {
+  main.messageFilter = mainWindowMessage;
+  addSetupParam(u"video=10,20,300,200,Video,http://127.0.0.1:1/video", u"");
+  ASSERT_TRUE(LoadLocal(DemoModule()));
+  Tick();
+  GetLauncherGlobals().loginDone = 0;
+  for (uint32_t key : {'Q', 'L', 'V'}) TypeKey(key);
+  DispatchPendingMessages();
+  Tick();
+  EXPECT_EQ(Rgb(*Pixels(), 5, 5), 0x20E000u | 'V');  // the last key, forwarded by the handler's last rule
+  EXPECT_EQ(GetLauncherGlobals().loginDone, 1);
+  bool answered = false;  // the handler stored the video window's result in the slot
+  for (const std::string& line : DemoLog()) answered |= line.rfind("invoke openvideo ", 0) == 0 && line.find(" -1 ") == std::string::npos;
+  EXPECT_TRUE(answered) << testing::PrintToString(DemoLog());
+  destroyImAndVideoWindows();
 }
 
 TEST_F(LoaderTest, TheGameWindowIsDestroyedWithItsModuleAndTheRecordIsReset) {
