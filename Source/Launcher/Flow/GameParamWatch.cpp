@@ -5,6 +5,7 @@
 // milliseconds is reloaded, or given up when it is under a frame address.
 #include "Common/Log.h"
 #include "Launcher/Flow/FlowSteps.h"
+#include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Flow/MainLoop.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/LauncherState.h"

@@ -7,6 +7,7 @@
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/StopSignals.h"
+#include "Net/NetState.h"
 #include "Net/TaskThread.h"
 #include "Platform/Ui/Window.h"
 #include "Window/FrameWindow.h"
