@@ -3,4 +3,4 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/build.sh" nivra-launcher nivra-tool >/dev/null
-exec "$root/build/Source/Launcher/nivra-launcher" "$@"
+exec "$root/build/Source/Launcher/nivra" "$@"

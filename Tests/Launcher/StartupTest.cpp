@@ -74,7 +74,7 @@ TEST(Startup, LauncherStartsAndShutsDownWithItsLog) {
   int status = 0;
   std::string log = RunProgram(std::string(NIVRA_LAUNCHER_PATH) + " /regserver \"a b\" 2>&1", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(log.find("[MC] Start nivra-launcher"), std::string::npos) << log;
+  EXPECT_NE(log.find("[MC] Start nivra in"), std::string::npos) << log;
   EXPECT_NE(log.find("cmd : /regserver \"a b\""), std::string::npos) << log;
   EXPECT_NE(log.find("[KL] Lua ScriptManager Created"), std::string::npos) << log;
   EXPECT_NE(log.find("[MC] Shutdown complete"), std::string::npos) << log;
@@ -90,7 +90,7 @@ TEST(Startup, ConfigurationScriptFromTheCurrentFolderRuns) {
   int status = 0;
   std::string log = RunProgram("cd " + std::string(folder) + " && " + NIVRA_LAUNCHER_PATH + " /copy 2>&1", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(log.find("script sees, /copy, nivra-launcher"), std::string::npos) << log;
+  EXPECT_NE(log.find("script sees, /copy, nivra\n"), std::string::npos) << log;
   std::remove(script.c_str());
   rmdir(folder);
 }
