@@ -3,7 +3,9 @@
 // "install.inf" in the user's profile, the working folder chosen at start,
 // the settings files "mc.cfg" and "mcconfig.ini", the copy out of the
 // browser's virtualized store, the program copy with its desktop shortcut, and
-// the cache clean. File failures are silent and change nothing.
+// the cache clean. File failures are silent and change nothing. Paths and the
+// marker's format: InstallPaths.h; programs and modules are written as
+// ReplaceFile.h says; docs/install-folders.md is the operator's guide.
 #include <cstdint>
 
 #include "Common/String.h"
@@ -16,6 +18,9 @@ String installFolder();
 // The marker's folder, or a folder chosen by free space (then written to the marker).
 String chooseInstallFolder(Text name, uint32_t megabytes);
 
+// Start-up: with appAutoStart, the Run value and the autostart entry, named
+// by title, for the running program.
+void applyAutoStart();
 // Start-up: makes the working folder (install folder, or the hidden "data"
 // folder with useCurrentPath) the current directory, writing the marker for a
 // "data" folder beside the program as the rule allows.
