@@ -21,8 +21,8 @@ lc:newFrameWin(CONFIRM_WIN, title, (lc.screenWidth - confirmWidth) / 2, (lc.scre
 lc:setBackground("confirm_bg.png", CONFIRM_WIN)
 lc:addLabel(0, 20, 34, 309, 20, "", "黑体", 0xE8B978, 13, 1, CONFIRM_WIN)
 lc:addLabel(1, 20, 56, 309, 56, "", "黑体", 0xC6AA66, 13, 1, CONFIRM_WIN)
-button = lc:addUserButton(140, 125, 70, 21, "set_ok1.png", "set_ok2.png", "set_ok1.png", CURSOR_ARROW, CONFIRM_WIN)
-button.onClick = function() lc:sendMsg(MSG_CONFIRM, CONFIRM_WIN, 0) end
+onClick(lc:addUserButton(140, 125, 70, 21, "set_ok1.png", "set_ok2.png", "set_ok1.png", CURSOR_ARROW, CONFIRM_WIN),
+  function() lc:sendMsg(MSG_CONFIRM, CONFIRM_WIN, 0) end)
 lc:addCloseButton(326, 3, 19, 19, "set_close1.png", "set_close2.png", "set_close1.png", CONFIRM_WIN)
 
 -- The server drop-down: label 0 shows the current server, the combo box
@@ -33,6 +33,6 @@ lc:newFrameWin(SERVER_WIN, "选择服务器", (lc.screenWidth - serverWidth) / 2
 lc:setBackground("server_bg.png", SERVER_WIN)
 lc:addLabel(0, 18, 38, 224, 24, "", "黑体", 0xE8B978, 13, 0, SERVER_WIN)
 lc:addComboBox(SERVER_COMBO, 20, 72, 220, 200, "黑体", 0, 14, 0, SERVER_WIN)
-button = lc:addUserButton(95, 114, 70, 21, "set_ok1.png", "set_ok2.png", "set_ok1.png", CURSOR_ARROW, SERVER_WIN)
-button.onClick = function() lc:sendMsg(MSG_CS, SERVER_WIN, SERVER_COMBO) end
+onClick(lc:addUserButton(95, 114, 70, 21, "set_ok1.png", "set_ok2.png", "set_ok1.png", CURSOR_ARROW, SERVER_WIN),
+  function() lc:sendMsg(MSG_CS, SERVER_WIN, SERVER_COMBO) end)
 lc:addCloseButton(237, 3, 19, 19, "set_close1.png", "set_close2.png", "set_close1.png", SERVER_WIN)

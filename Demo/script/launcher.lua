@@ -112,13 +112,18 @@ lc:addCustomURLMenu(true, 2, 0, bbsurl, "button_bbs_up.png", "button_bbs_hover.p
 lc:addCustomBossMenu(true, 1, "BUTTON_BOSS_UP.png", "BUTTON_BOSS_hover.png", "BUTTON_BOSS_UP.png", "老板键",
   2, "blur.png")
 
+-- A user button's click handler; a window that does not exist gives no button.
+local function onClick(button, handler)
+  if button then button.onClick = handler end
+end
+
 -- 9. The launcher window, centred on the screen.
 lc:resize(lc.screenWidth / 2 - bgWidth / 2, lc.screenHeight / 2 - bgHeight / 2, bgWidth, bgHeight)
 lc:setBackground("bg.png", 0)
 lc:addCloseButton(791, 0, 61, 41, "close1.png", "close2.png", "close3.png")
 lc:addMinimizeButton(760, 0, 27, 40, "min1.png", "min2.png", "min3.png")
-local button = lc:addUserButton(7, 43, 59, 17, "clear1.png", "clear2.png", "clear1.png", CURSOR_HAND)
-button.onClick = function() lc:cleanCache() end
+onClick(lc:addUserButton(7, 43, 59, 17, "clear1.png", "clear2.png", "clear1.png", CURSOR_HAND),
+  function() lc:cleanCache() end)
 local navigation = {
   { 197, "web", weburl },
   { 311, "charge", chargeurl },
@@ -128,8 +133,8 @@ local navigation = {
 }
 for _, item in ipairs(navigation) do
   local x, name, url = item[1], item[2], item[3]
-  button = lc:addUserButton(x, 18, 70, 16, name .. "1.png", name .. "2.png", name .. "3.png", CURSOR_HAND)
-  button.onClick = function() lc:browse(url) end
+  onClick(lc:addUserButton(x, 18, 70, 16, name .. "1.png", name .. "2.png", name .. "3.png", CURSOR_HAND),
+    function() lc:browse(url) end)
 end
 
 -- 10. The boss-key window.
@@ -137,8 +142,8 @@ local bossWidth, bossHeight = 349, 164
 lc:newFrameWin(BOSS_WIN, "老板键", (lc.screenWidth - bossWidth) / 2, (lc.screenHeight - bossHeight) / 2,
   bossWidth, bossHeight, 2)
 lc:setBackground("setboss_bg.png", BOSS_WIN)
-button = lc:addUserButton(245, 69, 70, 21, "set_ok1.png", "set_ok2.png", "set_ok1.png", CURSOR_ARROW, BOSS_WIN)
-button.onClick = function() lc:sendMsg(MSG_SETBOSS, BOSS_WIN, check_hotkey_id) end
+onClick(lc:addUserButton(245, 69, 70, 21, "set_ok1.png", "set_ok2.png", "set_ok1.png", CURSOR_ARROW, BOSS_WIN),
+  function() lc:sendMsg(MSG_SETBOSS, BOSS_WIN, check_hotkey_id) end)
 lc:addCloseButton(330, 3, 19, 19, "set_close1.png", "set_close2.png", "set_close1.png", BOSS_WIN)
 lc:addCheckBox(check_hotkey_id, 51, 112, 15, 15, BOSS_WIN)
 lc:addHotkeyBox(check_hotkey_id, 132, 68, 100, 20, "黑体", 0xfff064, 12, 0xffff00, BOSS_WIN)
@@ -150,9 +155,8 @@ local function centredFrame(id, width, height, kind)
 end
 centredFrame(PLUGIN_WIN, pluginWidth, pluginHeight, 0)
 lc:setBackground("plugin1_bg.png", PLUGIN_WIN)
-button = lc:addUserButton(0, 33, 356, 205, "plugin1_ok1.png", "plugin1_ok2.png", "plugin1_ok3.png", CURSOR_ARROW,
-  PLUGIN_WIN)
-button.onClick = function() lc:sendMsg(MSG_SETUPPLUGIN, PLUGIN_WIN, 0) end
+onClick(lc:addUserButton(0, 33, 356, 205, "plugin1_ok1.png", "plugin1_ok2.png", "plugin1_ok3.png", CURSOR_ARROW,
+  PLUGIN_WIN), function() lc:sendMsg(MSG_SETUPPLUGIN, PLUGIN_WIN, 0) end)
 lc:addCloseButton(320, 10, 23, 23, "plugin_close1.png", "plugin_close2.png", "plugin_close1.png", PLUGIN_WIN)
 
 -- 12. The plugin setup under way.

@@ -1,0 +1,9 @@
+# The demo operator: its configuration scripts in process and in the launcher
+# program, and its web site.
+nivra_test(nivra_demo_script_tests SOURCES DemoScriptTest.cpp DemoProgramTest.cpp DEPENDS nivra_launcher)
+target_compile_definitions(nivra_demo_script_tests PRIVATE NIVRA_DEMO_SCRIPT_DIR="${NIVRA_DEMO_SCRIPT_DIR}"
+  NIVRA_DEMO_SKIN_DIR="${NIVRA_DEMO_SKIN_DIR}" NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>"
+  NIVRA_TOOL_PATH="$<TARGET_FILE:nivra-tool>")
+target_include_directories(nivra_demo_script_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../Script
+  ${CMAKE_CURRENT_SOURCE_DIR}/../Window)
+add_dependencies(nivra_demo_script_tests nivra_demo_scripts nivra_demo_skin nivra-launcher nivra-tool)
