@@ -7,3 +7,10 @@ target_compile_definitions(nivra_demo_script_tests PRIVATE NIVRA_DEMO_SCRIPT_DIR
 target_include_directories(nivra_demo_script_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../Script
   ${CMAKE_CURRENT_SOURCE_DIR}/../Window)
 add_dependencies(nivra_demo_script_tests nivra_demo_scripts nivra_demo_skin nivra-launcher nivra-tool)
+
+pkg_check_modules(DEMO_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+nivra_test(nivra_demo_site_tests SOURCES DemoSiteTest.cpp DEPENDS nivra_common PkgConfig::DEMO_TEST_HTTPLIB
+  OpenSSL::Crypto)
+target_compile_definitions(nivra_demo_site_tests PRIVATE NIVRA_DEMO_SITE_PATH="$<TARGET_FILE:nivra-demo-site>")
+add_dependencies(nivra_demo_site_tests nivra-demo-site)
