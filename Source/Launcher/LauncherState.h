@@ -9,6 +9,8 @@
 #include "Common/Singleton.h"
 #include "Common/String.h"
 #include "Net/InfoServer.h"
+#include "Net/NetState.h"
+#include "Platform/Thread.h"
 #include "Window/PageList.h"
 
 namespace Nivra {
@@ -124,10 +126,12 @@ struct LauncherGlobals {
   int32_t loginDone = 0, gameSwitchPosted = 0, resizing = 0, launcherWindowShown = 0, refreshGuard = 0;
   uint32_t paramsWaitStart = 0;
   std::atomic<int32_t> copyDone{0};
-  void* copyWorker = nullptr;
+  Thread copyWorker;  // the cache copy of start-up
 };
 
 LauncherState& GetLauncherState();
 LauncherGlobals& GetLauncherGlobals();
+// The launcher's download slots and last info-server answer.
+NetState& GetLauncherNetState();
 
 }  // namespace Nivra

@@ -3,8 +3,14 @@
 #include <vector>
 
 #include "Launcher/Startup.h"
+#include "Launcher/StopSignals.h"
+#include "Platform/Ui/DisplayBackend.h"
 
 int main(int argc, char** argv) {
+  Nivra::WatchStopSignals();
+  Nivra::StartDisplayBackend();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return Nivra::RunLauncher(arguments);
+  int result = Nivra::RunLauncher(arguments);
+  Nivra::StopWatchingSignals();
+  return result;
 }

@@ -1,6 +1,7 @@
 // The `_launcher` methods that build the skinned windows and their controls,
 // shape the main window and send launcher messages.
 #include "Common/Log.h"
+#include "Launcher/Flow/MainLoop.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/LauncherWindows.h"
 #include "Launcher/ScriptLauncherClasses.h"
@@ -96,6 +97,9 @@ void AddWebWindow(Self*, int32_t x, int32_t y, int32_t w, int32_t h, Text url, u
   frame->attachedWindow = mode == uint32_t(kWebWindowLauncher) ? page->hwnd : nullptr;
   if (x != 0 || y != 0) frame->attachedOffsetX = x, frame->attachedOffsetY = y;
   if (w != 0 || h != 0) frame->attachedWidth = w, frame->attachedHeight = h;
+  page->onNavigateStart = navigationStarted;
+  page->onNavigateComplete = navigationCompleted;
+  page->onDocumentReady = documentCompleted;
   for (char16_t letter : {u's', u'a', u'm', u'c'}) clearHostFlag(page->host, letter);
   PrintMessage(u"[MC] Add page at: %ls", url);
   PrintMessage(u"[MC] %ls page 0x%x in window 0x%x, pagedone %d, ready %d, force %d", u"Hide",

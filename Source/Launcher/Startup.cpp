@@ -5,18 +5,39 @@
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
 #include "Launcher/FrameButtonClicks.h"
+#include "Launcher/Flow/LauncherMessages.h"
+#include "Launcher/Flow/MainLoop.h"
+#include "Launcher/Game/GameLoader.h"
+#include "Launcher/Install/InstallFolders.h"
 #include "Launcher/LauncherState.h"
+#include "Launcher/LauncherWindows.h"
+#include "Launcher/Plugins/PluginCheck.h"
 #include "Launcher/ScriptConfiguration.h"
 #include "Launcher/ScriptLauncherClasses.h"
+#include "Platform/AlertableSleep.h"
 #include "Platform/Directories.h"
 #include "Platform/ProcessInfo.h"
+#include "Platform/Ui/MessageQueue.h"
+#include "Platform/Ui/Window.h"
+#include "Platform/Ui/WindowIcon.h"
 #include "Script/LuaScriptManager.h"
+#include "Shell/BossHotkey.h"
+#include "Shell/EnvironmentNumbers.h"
+#include "Shell/RunAtLogon.h"
+#include "Shell/TrayIcon.h"
+#include "Window/BrowserHost.h"
 #include "Window/FrameWindow.h"
+#include "Window/MainWindow.h"
+#include "Window/MessagePump.h"
+#include "Window/SkinWindowClass.h"
 #include "Window/WebWindow.h"
 
 namespace Nivra {
 
 namespace {
+
+constexpr uint32_t kProgressWindow = 6;
+constexpr uint32_t kPluginOfferWindow = 4;
 
 // Step 1: the command line, converted through the ANSI code page into 1024 characters.
 void TakeCommandLine(LauncherState& state, const std::vector<std::string>& arguments) {
@@ -37,6 +58,65 @@ LuaScriptManager* CreateScriptManager() {
   return manager;
 }
 
+// Step 8: numbers that child processes and the game module read.
+void SetEnvironmentNumbers() {
+  setEnvironmentNumber(1, u"[MICRO-CLIENT]");
+  setEnvironmentNumber(0, u"[NIVRA-3D]");
+}
+
+// Step 10: the handlers of the skinned windows, the main window and the game window.
+void InstallHandlers() {
+  InstallFrameButtonHandler();
+  InstallLauncherHandlers();
+  InstallGameWindowHandlers();
+}
+
+// Step 13: the script's progress window shows while the start-up work runs.
+void ShowProgressWindow(const LauncherState& state) {
+  FrameWindow* progress = FindFrameWindow(kProgressWindow);
+  if (progress == nullptr) return;
+  ShowWindow(progress->hwnd, SW_SHOW);
+  UpdateWindow(progress->hwnd);
+  if (state.updateRole == kUpdateCopy) SetFrameProgress(kProgressWindow, 0.95f);
+  if (state.updateRole == kUpdateDelete) SetFrameProgress(kProgressWindow, 0.99f);
+}
+
+// Step 17: the self-update roles come with the self-update.
+void RunUpdateRole(const LauncherState& state) {
+  PrintMessage(u"[MC] Self-update role %d is not built yet", state.updateRole);
+}
+
+int32_t WaitForCopy(uint32_t) { return GetLauncherGlobals().copyDone ? 0 : 1; }
+
+// Step 18.1: the cache copy on its own thread, the progress window pumped meanwhile.
+void CopyCachedFiles(LauncherGlobals& globals) {
+  FrameWindow* progress = FindFrameWindow(kProgressWindow);
+  if (progress == nullptr) return;
+  globals.copyDone = 0;
+  if (!globals.copyWorker.Start([](void*) { copyWorker(); }, nullptr)) return;
+  while (!globals.copyDone) pumpMessages(progress->hwnd, WaitForCopy, nullptr);
+  globals.copyWorker.Join();
+}
+
+// Step 18.4: the launcher window takes the program's icon and title, and
+// the launcher page loads the operator's first page.
+void PrepareLauncherPages(LauncherState& state) {
+  if (FrameWindow* launcher = FindFrameWindow(0)) {
+    if (std::shared_ptr<const Image> icon = ProgramIcon()) SetWindowIcon(launcher->hwnd, ICON_BIG, icon);
+    SetWindowText(launcher->hwnd, state.title);
+  }
+  if (WebWindow* page = state.pageList.findLauncherPage()) navigate(page->host, state.mainPageAddress);
+  // The game hall's installer download comes with the hall link.
+}
+
+// Step 18.5: the progress window ends full.
+void CloseProgressWindow() {
+  if (FindFrameWindow(kProgressWindow) == nullptr) return;
+  SetFrameProgress(kProgressWindow, 1.0f);
+  AlertableSleep(50);
+  DestroyFrameWindow(kProgressWindow);
+}
+
 // Shuts the script manager down and destroys it (shutdown step 7, or step 12
 // after an abort).
 void DestroyScriptManager() {
@@ -46,20 +126,54 @@ void DestroyScriptManager() {
   delete manager;
 }
 
-// Pages and skinned windows go before the script manager: their buttons and
-// callbacks hold script objects. Shared by the normal shutdown and the
-// script's abort, so neither leaves a window behind.
-void DestroyWindowsAndScript(LauncherState& state, LauncherGlobals& globals) {
-  // The other windows join this order as they land.
-  state.pageList.destroyPages();
-  for (uint32_t id = 0; id < uint32_t(kFrameWindowSlots); ++id) DestroyFrameWindow(id);
+// Shutdown step 1: the main window goes with its tray icon and boss key.
+void DestroyMainWindow(LauncherState& state) {
+  MainWindow* main = state.mainWindow;
+  if (main == nullptr || main->hwnd == nullptr) return;
+  if (IsWindow(main->hwnd)) {
+    removeTrayIcon(main->hwnd);
+    UnregisterHotKey(main->hwnd, 0);
+    if (state.gameWindowDestroyed != nullptr) state.gameWindowDestroyed(state.gameWindow);
+    DestroyWindow(main->hwnd);
+  }
+  main->hwnd = nullptr;
+  state.gameWindow = nullptr;
+}
+
+// Shutdown steps 2 and 3: the game page, then every other page.
+void DestroyPages(LauncherState& state, LauncherGlobals& globals) {
+  if (WebWindow* game = globals.gamePage) state.pageList.destroyPagesOf(game->hwnd);
   globals.gamePage = nullptr;
+  state.pageList.destroyPages();
+}
+
+// Shutdown step 4: a player who quits while a plugin is missing is offered
+// its setup (window 4) when the script built that offer.
+void OfferPluginSetup(const LauncherGlobals& globals) {
+  FrameWindow* offer = FindFrameWindow(kPluginOfferWindow);
+  if (globals.quitState != kQuitConfirmed || offer == nullptr || !anyPluginMissing()) return;
+  ShowWindow(offer->hwnd, SW_SHOW);
+  UpdateWindow(offer->hwnd);
+  if (FrameWindow* launcher = FindFrameWindow(0)) pumpMessages(launcher->hwnd, nullptr, nullptr);
+}
+
+// Windows go before the script manager: buttons and page callbacks hold
+// script objects. Shared by the normal shutdown and the script's abort, so
+// neither leaves a window behind.
+void DestroyWindowsAndScript(LauncherState& state, LauncherGlobals& globals) {
+  DestroyMainWindow(state);
+  DestroyPages(state, globals);
+  OfferPluginSetup(globals);
+  for (uint32_t id = 0; id < uint32_t(kFrameWindowSlots); ++id) DestroyFrameWindow(id);
+  globals.launcherWindow = nullptr;
+  destroyImAndVideoWindows();
   DestroyScriptManager();
 }
 
-void Shutdown(LauncherState& state, LauncherGlobals& globals) {
+int Shutdown(LauncherState& state, LauncherGlobals& globals) {
   DestroyWindowsAndScript(state, globals);
   PrintMessage(u"[MC] Shutdown complete");
+  return 0;
 }
 
 }  // namespace
@@ -85,13 +199,17 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   TakeExeName(state);
   TakeStartDirectory(globals);
   PrintMessage(u"[MC] Start %ls in %ls, cmd : %ls", state.exeName, globals.startDirectory, state.cmd);
+  installMissingPlugins();
+  state.mainWindow = &GetLauncherMainWindow();
 
   LuaScriptManager* manager = CreateScriptManager();
   RegisterLauncherScripting(manager);
   manager->Startup();
+  SetEnvironmentNumbers();
   // The launcher window exists before the script runs; the script moves, sizes and dresses it.
-  InstallFrameButtonHandler();
   NewFrameWin(0, state.title, 0, 0, 800, 600, kFrameLayered);
+  globals.launcherWindow = FindFrameWindow(0);
+  InstallHandlers();
 
   RunConfigurationScript(manager);
   if (state.abortRequested) {
@@ -101,8 +219,20 @@ int RunLauncher(const std::vector<std::string>& arguments) {
     return 1;
   }
 
-  Shutdown(state, globals);
-  return 0;
+  ShowProgressWindow(state);
+  if (state.appAutoStart) setRunAtLogon(GetModulePath(), state.title);
+  chooseWorkingFolder();
+  applyLogSwitch(readMcConfigLine());
+  RunUpdateRole(state);
+  if (globals.quitState == kRunning) {
+    CopyCachedFiles(globals);
+    installProgramCopy();
+    loadBossKeySettings();
+    if (state.mcType == kMcLauncherPages) PrepareLauncherPages(state);
+    CloseProgressWindow();
+    if (globals.quitState == kRunning) runMainLoop();
+  }
+  return Shutdown(state, globals);
 }
 
 }  // namespace Nivra

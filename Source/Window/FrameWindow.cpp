@@ -447,8 +447,10 @@ void FollowAttachedWindow(FrameWindow* window) {
   if (window->attachedWindow == nullptr || !window->followEnabled) return;
   Rect rect;
   GetWindowRect(window->hwnd, &rect);
+  // Following never activates: this runs when the window itself is
+  // activated, and activating the attached window would deactivate it again.
   SetWindowPos(window->attachedWindow, HWND_TOP, rect.left + window->attachedOffsetX, rect.top + window->attachedOffsetY,
-               window->attachedWidth, window->attachedHeight, SWP_NOSENDCHANGING);
+               window->attachedWidth, window->attachedHeight, SWP_NOSENDCHANGING | SWP_NOACTIVATE);
 }
 
 void UpdateLayeredFrame(FrameWindow* window) {

@@ -4,17 +4,42 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "Common/AnsiCodePage.h"
 #include "Common/EngineCore.h"
 #include "Launcher/LauncherState.h"
+#include "Launcher/Plugins/PluginCheck.h"
 #include "Launcher/Startup.h"
+#include "Shell/Registry.h"
+#include "LauncherProcess.h"
 
 using namespace Nivra;
+using NivraTest::LauncherProcess;
+using NivraTest::TemporaryFolder;
 
 namespace {
 std::u16string U(const String& s) { return std::u16string(s.Buffer(), size_t(s.Length())); }
+
+// The launcher's environment: its own home, configuration and data folders
+// inside the test folder, and no display.
+std::vector<std::string> OwnHome(const TemporaryFolder& folder) {
+  return {"HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config", "XDG_DATA_HOME=" + folder / "home/share",
+          "NIVRA_DISPLAY=headless", "DISPLAY=", "NIVRA_DEBUG="};
+}
+
+std::string FileText(const std::string& path) {
+  std::string text;
+  FILE* file = fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  fclose(file);
+  return text;
+}
 
 std::string RunProgram(const std::string& command, int* status) {
   std::string output;
@@ -70,49 +95,149 @@ TEST(Startup, SecondStateIsReportedAndDoesNotReplaceTheFirst) {
   EXPECT_NE(errors.find(u"Common/Singleton"), std::u16string::npos);
 }
 
-TEST(Startup, LauncherStartsAndShutsDownWithItsLog) {
-  int status = 0;
-  std::string log = RunProgram(std::string(NIVRA_LAUNCHER_PATH) + " /regserver \"a b\" 2>&1", &status);
-  EXPECT_EQ(status, 0);
+TEST(Startup, LauncherRunsUntilStoppedAndShutsDownInOrder) {
+  TemporaryFolder folder;
+  LauncherProcess launcher(NIVRA_LAUNCHER_PATH, {"/regserver", "a b"}, folder.Path(), OwnHome(folder));
+  // Without a script the launcher shows the main window with an empty page
+  // and pumps until it is stopped; the system's stop ends it as a quit.
+  ASSERT_TRUE(launcher.WaitFor("[MC] Show web window")) << launcher.Log();
+  launcher.Stop();
+  EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
+  const std::string& log = launcher.Log();
   EXPECT_NE(log.find("[MC] Start nivra in"), std::string::npos) << log;
   EXPECT_NE(log.find("cmd : /regserver \"a b\""), std::string::npos) << log;
-  EXPECT_NE(log.find("[KL] Lua ScriptManager Created"), std::string::npos) << log;
-  EXPECT_NE(log.find("[MC] Shutdown complete"), std::string::npos) << log;
+  const char* ordered[] = {"[KL] Lua ScriptManager Created", "[MC] Self-update role 0 is not built yet",
+                           "[MC] Show web window", "[MC] Show game window, game stage 0, mc type 0",
+                           "[MC] Shutdown complete"};
+  size_t at = 0;
+  for (const char* line : ordered) {
+    size_t found = log.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n" << log;
+    if (found != std::string::npos) at = found;
+  }
 }
 
 TEST(Startup, ConfigurationScriptFromTheCurrentFolderRuns) {
-  char folder[] = "/tmp/nivra-startup-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string script = std::string(folder) + "/launcher.lua";
-  FILE* file = fopen(script.c_str(), "w");
-  fputs("print('script sees', _launcher.cmd, _launcher.exeName)\n", file);
-  fclose(file);
-  int status = 0;
-  std::string log = RunProgram("cd " + std::string(folder) + " && " + NIVRA_LAUNCHER_PATH + " /copy 2>&1", &status);
-  EXPECT_EQ(status, 0);
-  EXPECT_NE(log.find("script sees, /copy, nivra\n"), std::string::npos) << log;
-  std::remove(script.c_str());
-  rmdir(folder);
+  TemporaryFolder folder;
+  folder.Write("launcher.lua", "print('script sees', _launcher.cmd, _launcher.exeName)\n");
+  LauncherProcess launcher(NIVRA_LAUNCHER_PATH, {"/copy"}, folder.Path(), OwnHome(folder));
+  EXPECT_TRUE(launcher.WaitFor("script sees, /copy, nivra\n")) << launcher.Log();
+  launcher.Stop();
+  EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
 }
 
 TEST(Startup, BuiltInScriptResourceComesBeforeTheFile) {
-  char folder[] = "/tmp/nivra-builtin-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string dir = folder;
+  TemporaryFolder folder;
   int status = 0;
-  RunProgram("cp " + std::string(NIVRA_LAUNCHER_PATH) + " " + dir + "/launcher", &status);
+  RunProgram("cp " + std::string(NIVRA_LAUNCHER_PATH) + " " + folder / "launcher", &status);
   ASSERT_EQ(status, 0);
-  FILE* file = fopen((dir + "/builtin.lua").c_str(), "w");
-  fputs("print('built-in script', _launcher.cmd)\n", file);
-  fclose(file);
-  file = fopen((dir + "/launcher.lua").c_str(), "w");
-  fputs("print('file script')\n", file);
-  fclose(file);
-  RunProgram(std::string(NIVRA_TOOL_PATH) + " resources add " + dir + "/launcher LAUNCHER.LUA " + dir + "/builtin.lua", &status);
+  folder.Write("builtin.lua", "print('built-in script', _launcher.cmd)\n_launcher:abort()\n");
+  folder.Write("launcher.lua", "print('file script')\n");
+  RunProgram(std::string(NIVRA_TOOL_PATH) + " resources add " + folder / "launcher" + " LAUNCHER.LUA " +
+                 folder / "builtin.lua",
+             &status);
   ASSERT_EQ(status, 0);
-  std::string log = RunProgram("cd " + dir + " && ./launcher go 2>&1", &status);
-  EXPECT_EQ(status, 0);
-  EXPECT_NE(log.find("built-in script, go"), std::string::npos) << log;
-  EXPECT_EQ(log.find("file script"), std::string::npos) << log;
-  RunProgram("rm -rf " + dir, &status);
+  LauncherProcess launcher(folder / "launcher", {"go"}, folder.Path(), OwnHome(folder));
+  EXPECT_EQ(launcher.Finish(), 1) << launcher.Log();
+  EXPECT_NE(launcher.Log().find("built-in script, go"), std::string::npos) << launcher.Log();
+  EXPECT_EQ(launcher.Log().find("file script"), std::string::npos) << launcher.Log();
+}
+
+// An aborting script ends the program with 1 before anything is shown or
+// written: no working folder, no window, no Run value.
+TEST(Startup, AbortEndsBeforeAnyWindowOrFolder) {
+  TemporaryFolder folder;
+  folder.Write("launcher.lua",
+               "_launcher.useCurrentPath = true\n_launcher.appAutoStart = true\n_launcher.title = 'T'\n"
+               "_launcher:newFrameWin(6, 'progress', 0, 0, 100, 20, 1)\n_launcher:abort()\n");
+  LauncherProcess launcher(NIVRA_LAUNCHER_PATH, {}, folder.Path(), OwnHome(folder));
+  EXPECT_EQ(launcher.Finish(), 1) << launcher.Log();
+  const std::string& log = launcher.Log();
+  EXPECT_NE(log.find("[MC] Start-up aborted by the script"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[MC] Show"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Self-update"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(folder / "data")) << "the working folder was chosen";
+  EXPECT_FALSE(std::filesystem::exists(folder / "home/config/autostart")) << "the Run value was written";
+}
+
+TEST(Startup, LongCommandLineIsCutAt1023Characters) {
+  TemporaryFolder folder;
+  folder.Write("launcher.lua", "print('cmd length', string.len(_launcher.cmd))\n_launcher:abort()\n");
+  LauncherProcess launcher(NIVRA_LAUNCHER_PATH, {std::string(1500, 'x'), "tail"}, folder.Path(), OwnHome(folder));
+  EXPECT_EQ(launcher.Finish(), 1) << launcher.Log();
+  EXPECT_NE(launcher.Log().find("cmd length, 1023"), std::string::npos) << launcher.Log();
+}
+
+// The plugins: a build that carries neither copy installs nothing and counts
+// both as installed; a build that carries them installs both at start (file
+// and registration), passes its checks afterwards, and rewrites a file that
+// differs from the carried copy.
+TEST(Startup, PluginsAreInstalledFromTheCarriedCopies) {
+  TemporaryFolder folder;
+  std::vector<std::string> environment = OwnHome(folder);
+  folder.Write("launcher.lua", "_launcher:abort()\n");
+  {
+    LauncherProcess plain(NIVRA_LAUNCHER_PATH, {}, folder.Path(), environment);
+    EXPECT_EQ(plain.Finish(), 1) << plain.Log();
+    EXPECT_FALSE(std::filesystem::exists(folder / "home/share/Nivra")) << "a build without plugins installed one";
+  }
+
+  int status = 0;
+  RunProgram("cp " + std::string(NIVRA_LAUNCHER_PATH) + " " + folder / "launcher", &status);
+  std::string npapi(3000, 'n'), activex = "activex control bytes";
+  npapi[1234] = 'X';
+  folder.Write("npapi.bin", npapi);
+  folder.Write("activex.bin", activex);
+  std::string tool = NIVRA_TOOL_PATH;
+  // One carried copy compressed with the engine's header, one plain.
+  RunProgram(tool + " pack " + folder / "npapi.bin" + " " + folder / "npapi.pack", &status);
+  ASSERT_EQ(status, 0);
+  RunProgram(tool + " resources add " + folder / "launcher" + " NIVRAGAMENPR " + folder / "npapi.pack", &status);
+  ASSERT_EQ(status, 0);
+  RunProgram(tool + " resources add " + folder / "launcher" + " nivragameocx " + folder / "activex.bin", &status);
+  ASSERT_EQ(status, 0);
+  {
+    LauncherProcess carried(folder / "launcher", {}, folder.Path(), environment);
+    EXPECT_EQ(carried.Finish(), 1) << carried.Log();
+  }
+  EXPECT_EQ(FileText(folder / "home/share/Nivra/npnivragame.dll"), npapi);
+  EXPECT_EQ(FileText(folder / "home/share/Nivra/nivragame.ocx"), activex);
+
+  // The checks as this process makes them: a setup program in the current
+  // folder makes them look (this program carries no copies).
+  for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
+  unsetenv("DISPLAY");
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+  folder.Write("nivrasetup.exe", "setup");
+  EXPECT_TRUE(npapiInstalled());
+  EXPECT_TRUE(activexInstalled());
+  String path;
+  RegistryKey plugin;
+  ASSERT_TRUE(plugin.Open(RegistryRoot::CurrentUser, npapiPluginKey()));
+  ASSERT_TRUE(plugin.GetString(u"Path", path));
+  EXPECT_EQ(U(path), U(pluginFolder() + u"npnivragame.dll"));
+  EXPECT_TRUE(RegistryKeyExists(RegistryRoot::CurrentUser,
+                                npapiPluginKey() + u"\\MimeTypes\\application/nivra-npruntime-nivra3d-plugin"));
+
+  // A registration key gone: not installed.
+  std::filesystem::remove_all(folder / "home/config/nivra/registry/HKEY_CLASSES_ROOT/typelib");
+  EXPECT_FALSE(activexInstalled());
+  // A changed byte is put right at the next start, and the keys come back.
+  folder.Write("home/share/Nivra/npnivragame.dll", std::string(npapi).replace(10, 1, "?"));
+  EXPECT_TRUE(npapiInstalled()) << "without a carried copy only presence counts";
+  std::filesystem::remove(folder / "nivrasetup.exe");
+  {
+    LauncherProcess again(folder / "launcher", {}, folder.Path(), environment);
+    EXPECT_EQ(again.Finish(), 1) << again.Log();
+  }
+  EXPECT_EQ(FileText(folder / "home/share/Nivra/npnivragame.dll"), npapi);
+  folder.Write("nivrasetup.exe", "setup");
+  EXPECT_TRUE(activexInstalled());
+  std::filesystem::remove(folder / "home/share/Nivra/nivragame.ocx");
+  EXPECT_FALSE(activexInstalled());
+  folder.Write("home/share/Nivra/nivragame.ocx", "");
+  EXPECT_FALSE(activexInstalled()) << "an empty file is not an installed plugin";
+  ASSERT_EQ(chdir(previous), 0);
 }

@@ -58,6 +58,10 @@ class IDisplayBackend {
 
   // Whether the desktop shows tray icons (Tray.h).
   virtual bool TrayHostExists() { return true; }
+  // The tray icon records changed (from any thread); a real backend shows them.
+  virtual void TrayIconsChanged() {}
+  // Where the desktop shows an icon, in screen coordinates; false when it does not.
+  virtual bool TrayIconPlace(WindowHandle /*window*/, uint32_t /*id*/, Rect* /*rect*/) { return false; }
 
   // The monitor's rectangle and work area, when the backend knows them.
   virtual bool ScreenAreas(Rect* /*screen*/, Rect* /*work*/) { return false; }

@@ -23,9 +23,7 @@ std::u16string TipText(const NotifyIconData& data) {
   return std::u16string(data.tip, length);
 }
 
-}  // namespace
-
-bool ShellNotifyIcon(uint32_t command, const NotifyIconData* data) {
+bool ChangeIcons(uint32_t command, const NotifyIconData* data) {
   if (!data) return false;
   std::lock_guard<std::recursive_mutex> guard(System().lock);
   auto& icons = Icons();
@@ -50,6 +48,18 @@ bool ShellNotifyIcon(uint32_t command, const NotifyIconData* data) {
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool ShellNotifyIcon(uint32_t command, const NotifyIconData* data) {
+  bool changed = ChangeIcons(command, data);
+  if (changed) GetDisplayBackend()->TrayIconsChanged();
+  return changed;
+}
+
+bool ShellNotifyIconGetRect(WindowHandle window, uint32_t id, Rect* rect) {
+  return rect && GetDisplayBackend()->TrayIconPlace(window, id, rect);
 }
 
 std::vector<TrayIcon> GetTrayIcons() {

@@ -1,8 +1,9 @@
 #pragma once
-// The notification-area (tray) icon record. There is no task bar here: the
-// records are kept so that code can be checked and tests can click an icon,
-// which posts the icon's callback message (wParam = icon id, lParam = the
-// mouse message) to its window.
+// The notification-area (tray) icon records. Under the headless backend they
+// are records only, kept so that code can be checked and tests can click an
+// icon; the gtk backend shows them in the desktop's system tray, where a click
+// does the same: it posts the icon's callback message (wParam = icon id,
+// lParam = the mouse message) to its window.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,9 +42,12 @@ struct TrayIcon {
 std::vector<TrayIcon> GetTrayIcons();
 // Whether the desktop shows tray icons. Without a tray host a window hidden to
 // the tray could never be got back, so the caller minimises it instead. The
-// headless backend's records count as a tray; the gtk backend looks for a
-// StatusNotifierItem host on the session bus or an XEmbed system tray.
+// headless backend's records count as a tray; the gtk backend looks for an
+// XEmbed system tray, where it shows the icons.
 bool TrayHostExists();
+// Where the desktop shows the icon, in screen coordinates; false when it shows
+// none (the headless backend, no tray, or no such icon).
+bool ShellNotifyIconGetRect(WindowHandle window, uint32_t id, Rect* rect);
 // Posts the callback message for a press and release of the button (false without such an icon).
 bool ClickTrayIcon(WindowHandle window, uint32_t id, uint32_t downMessage, uint32_t upMessage);
 

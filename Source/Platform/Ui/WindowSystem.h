@@ -35,39 +35,68 @@ struct ControlState {
   virtual ~ControlState() = default;
 };
 
-struct WindowObject {
+struct WindowObject;
+
+// A window's record is made of the records below, one for each concern, so
+// that code can say which part of a window it works on (a function that only
+// places windows takes a WindowGeometry). WindowObject joins them; its fields
+// are reached directly (window->rect, window->surface).
+
+// Who the window is: its handle, class and procedure, the thread that owns
+// it, and the values the program keeps on it (GWLP_ID, GWLP_USERDATA).
+struct WindowIdentity {
   WindowHandle handle = nullptr;
   std::shared_ptr<ClassRecord> windowClass;
   WindowProcedure procedure = nullptr;
-  uint32_t style = 0;
-  uint32_t exStyle = 0;
+  UiThreadId thread = 0;
+  intptr_t id = 0;
+  intptr_t userData = 0;
+};
+
+// Where it stands among the other windows.
+struct WindowTree {
   WindowObject* parent = nullptr;  // null for top-level windows
   WindowHandle owner = nullptr;
   std::vector<WindowObject*> children;  // z-order, topmost first
+};
+
+// Its place and the size states it can return to.
+struct WindowGeometry {
   Rect rect;    // window rectangle in the parent's client coordinates (screen for top-level)
   Rect client;  // client rectangle relative to the window's top-left corner
-  std::u16string text;
-  intptr_t userData = 0;
-  intptr_t id = 0;
-  UiThreadId thread = 0;
+  Rect normalRect;  // restore position while minimised or maximised
+  bool restoreToMaximized = false;
+};
+
+// Its pixels and what is left to paint.
+struct WindowPaint {
   std::shared_ptr<Surface> surface;  // the whole window's pixels (contexts share it)
   std::unique_ptr<Region> region;    // window coordinates
   bool layeredContent = false;       // the surface came from UpdateLayeredWindow
-  Rect normalRect;                   // restore position while minimised or maximised
-  bool restoreToMaximized = false;
   bool hasUpdate = false;
   Rect update;  // invalid area, client coordinates
   bool eraseNeeded = false;
   bool frameNeeded = false;
-  bool created = false;
-  bool destroying = false;
   bool pendingShowShot = false;
+};
+
+// The default non-client frame: caption text and look, flashing, the frame
+// button held down, the menu bar, and the mouse-leave tracking asked for.
+struct WindowFrameState {
+  std::u16string text;
   bool captionInverted = false;
   int32_t flashCount = 0;
   LResult pressedHit = HTNOWHERE;  // non-client button pressed and not yet released
   Menu* menu = nullptr;
-  std::unique_ptr<ControlState> control;
   uint32_t trackLeave = 0;  // TME_* flags asked for
+};
+
+struct WindowObject : WindowIdentity, WindowTree, WindowGeometry, WindowPaint, WindowFrameState {
+  uint32_t style = 0;
+  uint32_t exStyle = 0;
+  bool created = false;     // WM_CREATE has been answered
+  bool destroying = false;  // DestroyWindow has begun
+  std::unique_ptr<ControlState> control;  // a built-in control's state
 };
 
 struct TimerRecord {

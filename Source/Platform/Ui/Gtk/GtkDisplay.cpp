@@ -6,9 +6,11 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "Platform/AlertableSleep.h"
 #include "Platform/Ui/DisplayBackend.h"
 #include "Platform/Ui/Gtk/GtkInput.h"
+#include "Platform/Ui/Gtk/ImposedGeometry.h"
+#include "Platform/Ui/Gtk/GtkTray.h"
 #include "Platform/Ui/ControlSupport.h"
 #include "Platform/Ui/Input.h"
 #include "Platform/Ui/MessageBox.h"
@@ -47,6 +51,10 @@ struct Mirror {
   uint32_t style = 0, exStyle = 0;
   WindowHandle owner = nullptr;
   std::shared_ptr<const Image> icon;  // as last given to the desktop
+  ImposedGeometry geometry;           // our requests, to tell the desktop's own moves and sizes
+  std::optional<Rect> imposed;        // a place the desktop gave, not yet taken by the window
+  std::optional<Rect> fromDesktop;    // the place last taken from the desktop (not asked for again)
+  guint settleCheck = 0;              // a check for requests the window manager answered otherwise
 };
 
 // A native view kept at the client rectangle of its window. The holder (a
@@ -224,25 +232,26 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     return wait.done ? wait.answer : 0;
   }
 
+  // Tray icons are shown in an XEmbed system tray (GtkTray.h); desktops whose
+  // notifier host speaks only the D-Bus protocol bridge it to one (Plasma's
+  // xembedsniproxy). Without a tray a hidden window could not be got back.
   bool TrayHostExists() override {
     if (CurrentUiThreadId() != mThread) return false;
     GdkDisplay* display = gdk_display_get_default();
     Display* x = gdk_x11_display_get_xdisplay(display);
     std::string tray = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x));
-    if (XGetSelectionOwner(x, XInternAtom(x, tray.c_str(), False)) != 0) return true;  // an XEmbed tray
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus) return false;
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner",
-                                                  g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-    gboolean owned = FALSE;
-    if (reply) {
-      g_variant_get(reply, "(b)", &owned);
-      g_variant_unref(reply);
-    }
-    g_object_unref(bus);
-    return owned;  // a StatusNotifierItem host
+    return XGetSelectionOwner(x, XInternAtom(x, tray.c_str(), False)) != 0;
+  }
+
+  void TrayIconsChanged() override {
+    mTrayChanged = true;
+    if (CurrentUiThreadId() != mThread) Wake();
+  }
+
+  bool TrayIconPlace(WindowHandle window, uint32_t id, Rect* rect) override {
+    if (CurrentUiThreadId() != mThread) return false;
+    Flush();
+    return mTray.Place(window, id, rect);
   }
 
   bool ScreenAreas(Rect* screen, Rect* work) override {
@@ -305,6 +314,8 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   // Applies the recorded notices: the safe point, on the display thread only.
   void Flush() {
     if (CurrentUiThreadId() != mThread || mFlushing) return;
+    if (mTrayChanged.exchange(false)) mTray.Sync();
+    TakeImposedPlaces();
     std::unordered_map<WindowHandle, Pending> pending;
     {
       std::lock_guard<std::mutex> guard(mLock);
@@ -363,6 +374,8 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       if (damage) note.damage = UnionRects(note.damage, *damage);
       else note.whole = true;
     }
+    // A new window icon is the tray's picture too; a destroyed window's icons go.
+    if (changes & (Styled | Destroyed)) mTrayChanged = true;
     if (CurrentUiThreadId() != mThread) Wake();
   }
 
@@ -421,6 +434,11 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
                        PostMessage(static_cast<WindowHandle>(data), WM_CLOSE, 0, 0);  // the window manager's close
                        return TRUE;
                      }), key);
+    g_signal_connect(mirror.window, "configure-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* event, gpointer data) -> gboolean {
+                       Instance().Configured(static_cast<WindowHandle>(data), event);
+                       return FALSE;
+                     }), key);
     g_signal_connect(mirror.window, "window-state-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
                        Instance().StateChanged(static_cast<WindowHandle>(data), event);
@@ -448,11 +466,63 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
         gtk_container_remove(GTK_CONTAINER(mirror.overlay), view.holder);
         view.host = nullptr;
       }
+    if (mirror.settleCheck) g_source_remove(mirror.settleCheck);
     gtk_widget_destroy(mirror.window);
     g_object_unref(mirror.window);
     if (mirror.pixels) cairo_surface_destroy(mirror.pixels);
     if (mirror.shape) cairo_region_destroy(mirror.shape);
     mMirrors.erase(found);
+  }
+
+  static uint64_t NowMilliseconds() { return uint64_t(g_get_monotonic_time() / 1000); }
+
+  // The X server reports where the window is now (screen coordinates for a
+  // top-level window). A place the desktop imposed is taken at the next safe
+  // point; while requests of ours are unanswered, a check runs once they
+  // have had their time.
+  void Configured(WindowHandle handle, const GdkEventConfigure* event) {
+    Mirror* mirror = MirrorOf(handle);
+    if (!mirror || mirror->dropDown) return;
+    Rect seen{event->x, event->y, event->x + event->width, event->y + event->height};
+    if (std::optional<Rect> imposed = mirror->geometry.Configured(seen, NowMilliseconds())) Impose(*mirror, *imposed);
+    else if (mirror->geometry.Waiting()) ScheduleSettleCheck(handle, *mirror);
+  }
+
+  void ScheduleSettleCheck(WindowHandle handle, Mirror& mirror) {
+    if (mirror.settleCheck) return;
+    mirror.settleCheck = g_timeout_add(guint(ImposedGeometry::kAnswerLimit + 50), [](gpointer data) -> gboolean {
+      auto handle = static_cast<WindowHandle>(data);
+      Mirror* mirror = Instance().MirrorOf(handle);
+      if (!mirror) return G_SOURCE_REMOVE;
+      mirror->settleCheck = 0;
+      if (std::optional<Rect> imposed = mirror->geometry.Settle(NowMilliseconds())) Instance().Impose(*mirror, *imposed);
+      else if (mirror->geometry.Waiting()) Instance().ScheduleSettleCheck(handle, *mirror);
+      return G_SOURCE_REMOVE;
+    }, handle);
+  }
+
+  void Impose(Mirror& mirror, const Rect& place) {
+    if (place == mirror.rect) return;
+    mirror.imposed = place;
+    mImposedWaiting = true;
+  }
+
+  // The window takes the places the desktop imposed, through SetWindowPos, so
+  // that it gets WM_WINDOWPOSCHANGING (which may still change them), WM_SIZE
+  // and WM_MOVE as for a move of its own.
+  void TakeImposedPlaces() {
+    if (!mImposedWaiting) return;
+    mImposedWaiting = false;
+    std::vector<std::pair<WindowHandle, Rect>> places;
+    for (auto& [handle, mirror] : mMirrors)
+      if (mirror.imposed) {
+        places.emplace_back(handle, *mirror.imposed);
+        mirror.fromDesktop = mirror.imposed;
+        mirror.imposed.reset();
+      }
+    for (const auto& [handle, place] : places)
+      SetWindowPos(handle, nullptr, place.left, place.top, place.Width(), place.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   }
 
   // The window's big icon, else its class icon, for the task bar and the window switcher.
@@ -487,16 +557,22 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     }
     SyncIcon(top, mirror);
     if (!(top.rect == mirror.rect)) {
+      // A place taken from the desktop is where the window is already.
+      bool ask = !(mirror.fromDesktop && *mirror.fromDesktop == top.rect);
       int32_t width = std::max(1, top.rect.Width()), height = std::max(1, top.rect.Height());
       if (mirror.rect.Width() != top.rect.Width() || mirror.rect.Height() != top.rect.Height()) {
         ApplySizeHints(top, mirror);
         gtk_widget_set_size_request(mirror.overlay, width, height);
-        gtk_window_resize(window, width, height);
+        if (ask) gtk_window_resize(window, width, height);
         if (mirror.pixels) cairo_surface_destroy(mirror.pixels);
         mirror.pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         mirror.damage = {0, 0, width, height};
       }
-      gtk_window_move(window, top.rect.left, top.rect.top);
+      if (ask) {
+        gtk_window_move(window, top.rect.left, top.rect.top);
+        if (!mirror.dropDown) mirror.geometry.Requested(top.rect, NowMilliseconds());
+      }
+      mirror.fromDesktop.reset();
       mirror.rect = top.rect;
     }
     bool visible = (top.style & WS_VISIBLE) != 0;
@@ -734,6 +810,9 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   std::vector<View> mViews;  // in the order they were attached
   std::vector<WindowHandle> mStack;  // our shown mirrors as last restacked, bottom first
   bool mFlushing = false;
+  GtkTrayIcons mTray;
+  bool mImposedWaiting = false;  // a mirror holds a place the desktop imposed
+  std::atomic<bool> mTrayChanged{false};
   WindowHandle mFocusLeft = nullptr;
   guint mFocusCheck = 0;
 };

@@ -23,7 +23,8 @@ namespace Nivra::UiTest {
 constexpr uint32_t kRootColor = 0x1E3A5F;
 
 // What runs on the test process's X server besides us: nothing (0), a window
-// manager (1, openbox) or a compositing manager (2, xcompmgr).
+// manager (1, openbox), a compositing manager (2, xcompmgr) or a system tray
+// (3, trayer).
 #ifndef NIVRA_TEST_DESKTOP
 #define NIVRA_TEST_DESKTOP 0
 #endif
@@ -41,6 +42,11 @@ class DisplayEnvironment : public ::testing::Environment {
       ASSERT_TRUE(server->StartClient({"openbox", "--sm-disable"}, WindowManagerRunning)) << server->error();
     } else if (kDesktop == 2) {
       ASSERT_TRUE(server->StartClient({"xcompmgr"}, CompositorRunning)) << server->error();
+    } else if (kDesktop == 3) {
+      ASSERT_TRUE(server->StartClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                                       "120", "--height", "32", "--SetDockType", "true"},
+                                      SystemTrayRunning))
+          << server->error();
     }
     // No accessibility bus in tests: its bridge keeps a few allocations to the
     // end of the process, which the leak checker would report.

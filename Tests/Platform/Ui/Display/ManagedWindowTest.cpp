@@ -2,6 +2,7 @@
 // them, the keyboard for a managed window, iconify and deiconify made by the
 // manager, and the drop-down list outside its management.
 #include "DisplayTestSupport.h"
+#include "Platform/Ui/Gtk/ImposedGeometry.h"
 #include "Platform/Ui/Controls.h"
 
 namespace Nivra::UiTest {
@@ -59,6 +60,52 @@ TEST_F(ManagedWindowTest, IconifyAndDeiconifyByTheManagerArriveAsSystemCommands)
   ASSERT_TRUE(PumpUntil([&] { return HasNetWmState(x, "_NET_WM_STATE_HIDDEN"); }));
   Settle();
   EXPECT_EQ(CountOf(window, WM_SYSCOMMAND), 2);
+}
+
+TEST_F(ManagedWindowTest, PlacesTheManagerImposesReachTheWindow) {
+  constexpr uint32_t kGreen = 0x22AA44;
+  WindowHandle window = Solid(kGreen, WS_POPUP | WS_THICKFRAME | WS_VISIBLE, {100, 100, 400, 300});
+  ASSERT_EQ(PixelAfterPumping(150, 150, kGreen), kGreen);
+  unsigned long x = GtkXWindowOf(window);
+  ASSERT_TRUE(PumpUntil([&] { return IsManaged(x); }));
+  gLog.clear();
+  AskManagerToPlace(x, 200, 150, 500, 350);
+  Rect placed;
+  ASSERT_TRUE(PumpUntil([&] {
+    GetWindowRect(window, &placed);
+    return placed == Rect{200, 150, 700, 500};
+  })) << "the window stayed at " << placed.left << "," << placed.top << " " << placed.Width() << "x" << placed.Height();
+  EXPECT_GE(CountOf(window, WM_SIZE), 1);
+  EXPECT_GE(CountOf(window, WM_WINDOWPOSCHANGING), 1);
+  // Its pixels follow: the new far corner shows the window.
+  EXPECT_EQ(PixelAfterPumping(690, 490, kGreen), kGreen);
+}
+
+TEST_F(ManagedWindowTest, ARunOfOwnMovesEndsWhereTheLastOneAsked) {
+  constexpr uint32_t kBlue = 0x2244AA;
+  WindowHandle window = Solid(kBlue, WS_POPUP | WS_THICKFRAME | WS_VISIBLE, {100, 100, 400, 300});
+  ASSERT_EQ(PixelAfterPumping(150, 150, kBlue), kBlue);
+  unsigned long x = GtkXWindowOf(window);
+  ASSERT_TRUE(PumpUntil([&] { return IsManaged(x); }));
+  // A drag: many moves and sizes, faster than their echoes come back.
+  for (int i = 1; i <= 40; ++i) {
+    SetWindowPos(window, nullptr, 100 + 7 * i, 100 + 3 * i, 300 + 2 * i, 200 + i, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (i % 5 == 0) Settle();
+  }
+  const Rect last{380, 220, 380 + 380, 220 + 240};
+  int gx = 0, gy = 0, gw = 0, gh = 0;
+  ASSERT_TRUE(PumpUntil([&] { return XGeometry(x, &gx, &gy, &gw, &gh) && Rect{gx, gy, gx + gw, gy + gh} == last; }));
+  // Late echoes and the check for unanswered requests never send it back.
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ImposedGeometry::kAnswerLimit + 500);
+  while (std::chrono::steady_clock::now() < until) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Rect now;
+  GetWindowRect(window, &now);
+  EXPECT_EQ(now, last);
+  ASSERT_TRUE(XGeometry(x, &gx, &gy, &gw, &gh));
+  EXPECT_EQ((Rect{gx, gy, gx + gw, gy + gh}), last);
 }
 
 TEST_F(ManagedWindowTest, ComboDropDownIsOutsideTheManagerAndHoldsThePointer) {

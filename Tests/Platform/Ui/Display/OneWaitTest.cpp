@@ -46,6 +46,10 @@ TEST_F(OneWaitTest, GetMessageDispatchesGlibSourcesAndWakesForOtherThreads) {
 }
 
 TEST_F(OneWaitTest, AlertableSleepDispatchesGlibAndEndsOnAnAlert) {
+  // An alert left by earlier work (a message posted to this thread) ends the
+  // first sleep at once: take those first.
+  while (AlertableSleep(0) == 1) {
+  }
   std::atomic<bool> dispatched{false};
   g_idle_add(+[](gpointer data) -> gboolean {
     static_cast<std::atomic<bool>*>(data)->store(true);

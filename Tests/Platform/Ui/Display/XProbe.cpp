@@ -132,6 +132,32 @@ void SendIconifyRequest(unsigned long window) {
                     SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
+void AskManagerToPlace(unsigned long window, int x, int y, int width, int height) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(gProbe, "_NET_MOVERESIZE_WINDOW", False);
+  event.xclient.format = 32;
+  // Static gravity, x, y, width and height given, asked by a pager.
+  event.xclient.data.l[0] = StaticGravity | (0xF << 8) | (2 << 12);
+  event.xclient.data.l[1] = x;
+  event.xclient.data.l[2] = y;
+  event.xclient.data.l[3] = width;
+  event.xclient.data.l[4] = height;
+  XSendEvent(gProbe, DefaultRootWindow(gProbe), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(gProbe, False);
+}
+
+bool XGeometry(unsigned long window, int* x, int* y, int* width, int* height) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(gProbe, window, &attributes)) return false;
+  ::Window child;
+  XTranslateCoordinates(gProbe, window, DefaultRootWindow(gProbe), 0, 0, x, y, &child);
+  *width = attributes.width;
+  *height = attributes.height;
+  return true;
+}
+
 void MapWindowAgain(unsigned long window) {
   XMapWindow(gProbe, window);
   XSync(gProbe, False);
@@ -167,6 +193,10 @@ bool WindowManagerRunning() {
 
 bool CompositorRunning() {
   return XGetSelectionOwner(gProbe, XInternAtom(gProbe, "_NET_WM_CM_S0", False)) != 0;
+}
+
+bool SystemTrayRunning() {
+  return XGetSelectionOwner(gProbe, XInternAtom(gProbe, "_NET_SYSTEM_TRAY_S0", False)) != 0;
 }
 
 bool HasNetWmState(unsigned long window, const char* state) {

@@ -30,11 +30,16 @@ unsigned long TopLevelAt(int x, int y);
 void SendCloseRequest(unsigned long window);
 void SendIconifyRequest(unsigned long window);  // what a taskbar's "minimise" asks the window manager
 void MapWindowAgain(unsigned long window);      // a taskbar's "restore" after an iconify
+// What a pager or a tiling gesture asks of the window manager: a new place and size.
+void AskManagerToPlace(unsigned long window, int x, int y, int width, int height);
+// Where the X server has the window, on the screen.
+bool XGeometry(unsigned long window, int* x, int* y, int* width, int* height);
 void TakeKeyboardWithOwnWindow();
 
 // The desktop's other programs and what they see of our windows.
 bool WindowManagerRunning();  // _NET_SUPPORTING_WM_CHECK is set
 bool CompositorRunning();     // the compositing manager selection has an owner
+bool SystemTrayRunning();     // the system tray selection has an owner
 bool HasNetWmState(unsigned long window, const char* state);  // "_NET_WM_STATE_ABOVE"...
 unsigned long TransientFor(unsigned long window);
 bool IsOverrideRedirect(unsigned long window);
