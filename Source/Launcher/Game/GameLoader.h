@@ -27,6 +27,9 @@ void addSetupParam(Text text, Text name);
 bool createGameWindow(WindowHandle parent, int32_t x, int32_t y, int32_t width, int32_t height);
 // Starts the loading screen on window; true when the module file is ready.
 bool initLoadingScreen(WindowHandle window);
+// (Re)starts the module's download from the current host; nothing when the
+// source is empty.
+void startDownload();
 // Advances the download; true once the module file is written and ready.
 bool pollDownload();
 // Checks, loads and creates the module; false when refused.
@@ -42,5 +45,9 @@ void tickGameLoader();
 int32_t forwardMessage(uint32_t message, WParam wParam, LParam lParam);
 // Installs the game window's created and destroyed handlers in LauncherState.
 void InstallGameWindowHandlers();
+// The game window, null when there is none.
+WindowHandle gameWindowHandle();
+// The loader's clock in milliseconds (the engine tick unless a test set one).
+uint32_t GameLoaderNow();
 
 }  // namespace Nivra

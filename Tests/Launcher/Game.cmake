@@ -1,0 +1,23 @@
+# The game loader with real modules (the demo game and the small modules of
+# Game/ for the failure cases), real downloads from cpp-httplib servers on
+# 127.0.0.1 to 127.0.0.3, and the game window under a private Xvfb.
+function(nivra_game_test_module name)
+  add_library(nivra_test_module_${name} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/Game/TestModule.c)
+  target_include_directories(nivra_test_module_${name} PRIVATE ${CMAKE_SOURCE_DIR}/Source/Launcher/Game)
+  target_compile_definitions(nivra_test_module_${name} PRIVATE ${ARGN})
+  set_target_properties(nivra_test_module_${name} PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/game-modules)
+endfunction()
+nivra_game_test_module(missing_export TEST_MISSING_RENDER)
+nivra_game_test_module(failing_create TEST_CREATE_RESULT=0)
+nivra_game_test_module(marked TEST_MARK=1)
+nivra_game_test_module(marked_refused TEST_MARK=2)
+
+pkg_check_modules(GAME_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+nivra_test(nivra_game_loader_tests
+  SOURCES Game/GameLoaderTest.cpp Game/GameDownloadTest.cpp Game/GameTestSupport.cpp
+  DEPENDS nivra_launcher PkgConfig::GAME_TEST_HTTPLIB)
+target_compile_definitions(nivra_game_loader_tests PRIVATE NIVRA_DEMO_GAME="$<TARGET_FILE:nivra_demo_game>"
+  NIVRA_TEST_MODULE_DIR="${CMAKE_CURRENT_BINARY_DIR}/game-modules" NIVRA_DEMO_SKIN_DIR="${NIVRA_DEMO_SKIN_DIR}")
+add_dependencies(nivra_game_loader_tests nivra_demo_game nivra_demo_skin nivra_test_module_missing_export
+  nivra_test_module_failing_create nivra_test_module_marked nivra_test_module_marked_refused)
