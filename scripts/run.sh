@@ -24,7 +24,8 @@ build="$(bash "$root/scripts/build.sh" nivra-launcher nivra-tool nivra-demo-site
 # The demo game module comes with the game loader; until then the game page
 # stays on its loading screen.
 module=""
-if cmake --build "$build" --target help | grep -q '^nivra_demo_game:'; then
+targets="$(cmake --build "$build" --target help)"
+if grep -q '^nivra_demo_game:' <<<"$targets"; then
   cmake --build "$build" --target nivra_demo_game >&2
   module="$build/Demo/game/nivra_demo_game.so"
 fi

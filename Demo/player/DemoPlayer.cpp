@@ -23,6 +23,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -113,8 +114,21 @@ Box FindWindow(const std::function<bool(const Box&)>& match) {
   return {};
 }
 
-Picture Capture(const Box& box) {
+// The part of a box that lies on the screen (a maximised window's frame lies outside it).
+Box OnScreen(const Box& box) {
+  Screen* screen = DefaultScreenOfDisplay(gDisplay);
+  Box visible = box;
+  visible.x = std::max(box.x, 0);
+  visible.y = std::max(box.y, 0);
+  visible.width = std::min(box.x + box.width, WidthOfScreen(screen)) - visible.x;
+  visible.height = std::min(box.y + box.height, HeightOfScreen(screen)) - visible.y;
+  return visible;
+}
+
+Picture Capture(const Box& whole) {
   Picture picture;
+  Box box = OnScreen(whole);
+  if (box.width <= 0 || box.height <= 0) return picture;
   XImage* image = XGetImage(gDisplay, DefaultRootWindow(gDisplay), box.x, box.y, unsigned(box.width),
                             unsigned(box.height), AllPlanes, ZPixmap);
   if (image == nullptr) return picture;
@@ -122,7 +136,8 @@ Picture Capture(const Box& box) {
   picture.height = box.height;
   picture.pixels.resize(size_t(box.width) * size_t(box.height));
   for (int y = 0; y < box.height; ++y)
-    for (int x = 0; x < box.width; ++x) picture.pixels[size_t(y) * size_t(box.width) + size_t(x)] = XGetPixel(image, x, y) & 0xFFFFFF;
+    for (int x = 0; x < box.width; ++x)
+      picture.pixels[size_t(y) * size_t(box.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
   XDestroyImage(image);
   return picture;
 }
@@ -156,15 +171,24 @@ double Difference(const Picture& a, const Picture& b) {
   return double(differing) / double(a.pixels.size());
 }
 
-// Waits until the rectangle shows something other than `before` and then
-// holds still for a second (a blinking caret is allowed).
-Picture WaitForNewStillPicture(const std::string& what, const Box& box, const Picture& before) {
+// Share of pixels of one colour.
+double ShareOf(const Picture& picture, uint32_t colour) {
+  if (picture.pixels.empty()) return 0;
+  size_t count = 0;
+  for (uint32_t pixel : picture.pixels) count += pixel == colour;
+  return double(count) / double(picture.pixels.size());
+}
+
+// Waits until the page area shows a page of the demo site (mostly its
+// background colour 0x10141C), other than `before`, holding still for a
+// second (a blinking caret is allowed).
+Picture WaitForSitePage(const std::string& what, const Box& box, const Picture& before) {
   Picture last = Capture(box);
   int still = 0;
   WaitUntil(what, [&] {
     Picture now = Capture(box);
-    bool changed = before.pixels.empty() || Difference(now, before) > 0.01;
-    still = changed && Difference(now, last) < 0.001 ? still + 1 : 0;
+    bool page = ShareOf(now, 0x10141C) > 0.5 && (before.pixels.empty() || Difference(now, before) > 0.01);
+    still = page && Difference(now, last) < 0.001 ? still + 1 : 0;
     last = std::move(now);
     return still >= 10;
   });
@@ -270,12 +294,11 @@ void Play() {
     return launcher.id != 0;
   });
   Box page{0, launcher.x + pageX, launcher.y + pageY, pageWidth, pageHeight};
-  Picture empty = Capture(page);
-  SaveShot("launcher-window", launcher);
+    SaveShot("launcher-window", launcher);
 
   gStep = "login page";
   WaitUntil("request of the login page at the site", [] { return SiteLogHas("GET /gamelogin_m.html -> 200"); });
-  Picture login = WaitForNewStillPicture("login page shown in the launcher window", page, empty);
+  Picture login = WaitForSitePage("login page shown in the launcher window", page, Picture());
   SaveShot("login", launcher);
   // Into the page above its first field, then Tab to the account field.
   Click(page.x + 6, page.y + 6);
@@ -289,7 +312,7 @@ void Play() {
   WaitUntil("login accepted by the site", [] { return SiteLogHas("POST /login -> 302"); });
   WaitUntil("request of the server list with the session",
             [] { return SiteLogHas("GET /zonelist_m.html -> 200 host 127.0.0.1"); });
-  WaitForNewStillPicture("server list shown in the launcher window", page, login);
+  WaitForSitePage("server list shown in the launcher window", page, login);
   SaveShot("server-list", launcher);
   Click(page.x + 6, page.y + 6);
   PressKey(XK_Tab);  // the first server
@@ -304,12 +327,22 @@ void Play() {
     return main.id != 0;
   });
   WaitUntil("loader module requested from the site", [] { return SiteLogHas("GET /lod/nivra3d.lod -> 200"); });
+  // The game window shows the loading screen (filled with 0x111111) until the
+  // module's first frame (the demo game's background is 0x203040); on
+  // loopback the first frame may come before the player looks.
+  WaitUntil("loading screen or game in the main window", [&] {
+    Picture picture = Capture(main);
+    return ShareOf(picture, 0x111111) > 0.3 || ShareOf(picture, 0x203040) > 0.3;
+  });
   SaveShot("main-window-loading", main);
 
   gStep = "game frames";
-  WaitUntil("frames rendered by the demo game", [] { return GameFrames() >= 30; });
-  main = FindWindow([&](const Box& box) { return box.id == main.id; });
+  WaitUntil("frames of the demo game on the screen",
+            [&] { return GameFrames() >= 2 && ShareOf(Capture(main), 0x203040) > 0.3; });
   SaveShot("game", main);
+  size_t frames = GameFrames();
+  WaitUntil("further frames of the demo game", [&] { return GameFrames() >= frames + 10; });
+  SaveShot("game-later", main);
 
   gStep = "quit question";
   std::set<Window> before;

@@ -105,9 +105,17 @@ std::string ReadFile(const std::string& path, bool* ok) {
   return bytes.str();
 }
 
+std::string Narrow(const Nivra::String& text) { return std::string(text.Buffer(), text.Buffer() + text.Length()); }
+
+// The usual MD5 text (as md5sum prints it): the info query's sign.
 std::string Md5Text(const std::string& bytes) {
-  Nivra::String text = Nivra::FormatDigestBytes(Nivra::DigestOnce(bytes.data(), bytes.size()));
-  return std::string(text.Buffer(), text.Buffer() + text.Length());
+  return Narrow(Nivra::FormatDigestBytes(Nivra::DigestOnce(bytes.data(), bytes.size())));
+}
+
+// The engine's own text of a digest, last state word first: the launcher
+// compares the module's digest in this form with "libmd5".
+std::string EngineDigestText(const std::string& bytes) {
+  return Narrow(Nivra::FormatDigest(Nivra::DigestOnce(bytes.data(), bytes.size())));
 }
 
 class Site {
@@ -143,7 +151,7 @@ class Site {
   std::mutex mLock;  // guards the faults and the sessions
   Faults mFaults;
   std::set<std::string> mSessions;
-  std::string mModuleDigest;  // MD5 text of the module as the game runs it
+  std::string mModuleDigest;  // the engine's digest text of the module as the game runs it
   std::string mModuleBody, mWrongBody;  // as served: raw or packed; one byte changed
 };
 
@@ -154,7 +162,7 @@ bool Site::LoadModule(std::string* error) {
     *error = "cannot read the loader module " + mOptions.modulePath;
     return false;
   }
-  mModuleDigest = Md5Text(raw);
+  mModuleDigest = EngineDigestText(raw);
   std::string wrong = raw;
   wrong.back() = char(wrong.back() ^ 0xFF);
   auto pack = [&](std::string& bytes) {
@@ -180,7 +188,7 @@ void Site::PrintBanner() const {
   PrintLine("server list: " + ServerList());
   PrintLine("game pages: " + GameHost() + "/game.html, " + GameHost() + "/framed.html (parameters from " +
             FrameHost() + ")");
-  PrintLine("loader module: " + GameHost() + "/lod/nivra3d.lod, md5 " + mModuleDigest +
+  PrintLine("loader module: " + GameHost() + "/lod/nivra3d.lod, digest " + mModuleDigest +
             (mOptions.packMethod < 0 ? "" : mOptions.packMethod ? ", packed 7z" : ", packed zip"));
   PrintLine("faults: stall " + JoinSet(mFaults.stall) + ", drop " + JoinSet(mFaults.drop) + ", wrong digest " +
             JoinSet(mFaults.wrongDigest) + " (change with " + Platform() + "/control)");
@@ -223,7 +231,12 @@ std::string Site::GameParams(const GameServer& server, bool complete) const {
          "<param name=\"size\" value=\"64\">\n"
          "<param name=\"param1\" value=\"server=" +
          server.sid + "\">\n<param name=\"param2\" value=\"player=" + mOptions.user +
-         "\">\n<param name=\"param3\" value=\"cdnip=127.0.0.2:" + port + "|127.0.0.3:" + port + "\">\n";
+         "\">\n<param name=\"param3\" value=\"cdnip=127.0.0.2:" + port + "|127.0.0.3:" + port +
+         "\">\n"
+         // What the demo game's keys R, V and K send to the launcher.
+         "<param name=\"param4\" value=\"refreshurl=" +
+         GamePage(server) + "\">\n<param name=\"param5\" value=\"video=100,100,480,300,Trailer," + Platform() +
+         "/video.html\">\n<param name=\"param6\" value=\"kick=back_login\">\n";
 }
 
 void Site::ServeModule(const httplib::Request& request, httplib::Response& response) {

@@ -34,6 +34,14 @@ std::string Md5Hex(const std::string& bytes) {
   return text;
 }
 
+// The engine's text of a digest prints its state words last first, each word
+// least significant byte last: the digest's bytes in reverse order.
+std::string EngineDigestText(const std::string& bytes) {
+  std::string usual = Md5Hex(bytes), text;
+  for (size_t i = usual.size(); i >= 2; i -= 2) text += usual.substr(i - 2, 2);
+  return text;
+}
+
 class DemoSiteTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -177,7 +185,7 @@ TEST_F(DemoSiteTest, GamePagesOfferTheParametersDirectlyInAFrameOrIncomplete) {
   auto page = Client().Get("/game.html?sid=1001&skey=S1001");
   ASSERT_TRUE(page);
   auto game = params(page->body);
-  EXPECT_EQ(game["libmd5"], Md5Hex(sModule));
+  EXPECT_EQ(game["libmd5"], EngineDigestText(sModule));
   EXPECT_EQ(game["liburl"], "http://localhost:" + port + "/lod/nivra3d.lod");
   EXPECT_EQ(game["size"], "64");
   EXPECT_EQ(game["param1"], "server=1001");
@@ -191,7 +199,7 @@ TEST_F(DemoSiteTest, GamePagesOfferTheParametersDirectlyInAFrameOrIncomplete) {
   auto inner = Client("127.0.0.2").Get("/gameframe.html?sid=1002");
   ASSERT_TRUE(inner);
   EXPECT_EQ(params(inner->body)["param1"], "server=1002");
-  EXPECT_EQ(params(inner->body)["libmd5"], Md5Hex(sModule));
+  EXPECT_EQ(params(inner->body)["libmd5"], EngineDigestText(sModule));
 
   auto partial = Client().Get("/game_partial.html?sid=1003&skey=S1003");
   ASSERT_TRUE(partial);
