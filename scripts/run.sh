@@ -9,10 +9,17 @@
 # under a private Xvfb with the scripted player, which saves a screenshot at
 # each step and exits non-zero, saying where it stopped, when a step times out.
 # Settings: NIVRA_DEMO_DIR (the demo's folder, default build/demo; emptied at
-# each run), NIVRA_DEMO_STEP_TIMEOUT (seconds per player step, default 90).
+# each run), NIVRA_DEMO_SCRIPT (launcher.lua, the reference configuration, or
+# launcher-dropdown.lua, which adds the confirm window and server drop-down),
+# NIVRA_DEMO_STEP_TIMEOUT (seconds per player step, default 90). docs/demo.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+script="${NIVRA_DEMO_SCRIPT:-launcher.lua}"
+if [[ "$script" != launcher.lua && "$script" != launcher-dropdown.lua ]]; then
+  echo "run.sh: NIVRA_DEMO_SCRIPT is launcher.lua or launcher-dropdown.lua" >&2
+  exit 2
+fi
 args=()
 if (($#)); then
   [[ "$1" == "--" ]] && shift
@@ -71,7 +78,7 @@ if [[ -z "$port" ]]; then
 fi
 
 # The launcher: the dressed demo program with the stamped configuration.
-sed "s/@PORT@/$port/g" "$build/Demo/script/launcher.lua" >"$demo/launcher.lua"
+sed "s/@PORT@/$port/g" "$build/Demo/script/$script" >"$demo/launcher.lua"
 mkdir -p "$demo/bin"
 cp "$build/Demo/script/skinned/nivra" "$demo/bin/nivra"
 "$build/Tools/nivra-tool" resources add "$demo/bin/nivra" launcher.lua "$demo/launcher.lua" >/dev/null
