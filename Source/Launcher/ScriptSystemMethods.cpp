@@ -15,6 +15,7 @@
 #include "Platform/Environment.h"
 #include "Platform/MacAddress.h"
 #include "Platform/ProcessInfo.h"
+#include "Platform/Thread.h"
 #include "Script/ScriptTrampolines.h"
 #include "Shell/ProcessStart.h"
 #include "Shell/ShellExecute.h"
@@ -42,6 +43,13 @@ Text KeepResult(String text) {
   return sResult.Buffer();
 }
 
+// Environment changes are made on the user-interface thread (where scripts
+// run) once the start-up cache copy, which reads the environment on its own
+// thread, has finished.
+void WaitForEnvironmentReaders() {
+  while (cacheCopyRunning()) Sleep(1);
+}
+
 bool IsWebAddress(const String& url) { return url.StartsWith(u"http://", 0) || url.StartsWith(u"https://", 0); }
 
 bool RunsAsBrowser() {
@@ -54,6 +62,7 @@ bool RunsAsBrowser() {
 // Starts the running program (the browser) with the address. The game record
 // variable reads "no module" in the child, which is not this process's game.
 bool StartBrowserCopy(const String& url) {
+  WaitForEnvironmentReaders();
   String saved = GetEnvironmentText(kGameRecordVariable);
   if (saved.IsEmpty()) saved = kNoGameRecord;
   SetEnvironmentText(kGameRecordVariable, kNoGameRecord);
@@ -90,7 +99,10 @@ void SetCleanCachePrompt(Self*, Text caption, Text text) {
 
 Text GetIniValue(Self*, Text file, Text section, Text key) { return KeepResult(iniValue(file, section, key)); }
 
-void SetEnvironment(Self*, Text name, Text value) { SetEnvironmentText(name, value); }
+void SetEnvironment(Self*, Text name, Text value) {
+  WaitForEnvironmentReaders();
+  SetEnvironmentText(name, value);
+}
 
 Text GetMACAddress(Self*) { return KeepResult(GetMacAddress()); }
 

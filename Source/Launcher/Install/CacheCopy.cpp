@@ -2,6 +2,8 @@
 // of the install folder. It runs on a worker thread while the start-up
 // progress window is pumped; nothing else changes the launcher's names or
 // the start directory meanwhile.
+#include <atomic>
+
 #include "Launcher/Install/InstallFolders.h"
 #include "Launcher/Install/InstallPaths.h"
 #include "Launcher/Install/ReplaceFile.h"
@@ -12,6 +14,8 @@
 namespace Nivra {
 
 namespace {
+
+std::atomic<bool> sCopyRunning{false};
 
 String InFolder(const String& folder, Text name, Text suffix = u"") {
   String path = folder;
@@ -46,12 +50,19 @@ void CopyFromVirtualizedFolder(const String& folder, const String& source) {
 
 }  // namespace
 
+bool cacheCopyRunning() {
+  LauncherGlobals& globals = GetLauncherGlobals();
+  return (sCopyRunning.load() || globals.copyWorker != nullptr) && globals.copyDone.load() == 0;
+}
+
 void copyWorker() {
+  sCopyRunning.store(true);
   LauncherGlobals& globals = GetLauncherGlobals();
   String folder = installFolder();
   String source = virtualizedFolder(folder);
   if (folder != globals.startDirectory && globals.startDirectory == source) CopyFromVirtualizedFolder(folder, source);
   globals.copyDone.store(1);
+  sCopyRunning.store(false);
 }
 
 }  // namespace Nivra

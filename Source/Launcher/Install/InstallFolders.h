@@ -33,6 +33,10 @@ void applyLogSwitch(Text mcConfigLine);
 // Thread body: copies the game files out of the browser's virtualized store
 // when the launcher started there; sets copyDone.
 void copyWorker();
+// The cache copy was started and has not finished. It reads the profile and
+// desktop folders from the environment, so the environment is changed only
+// after it (the script's setEnvironment, browse).
+bool cacheCopyRunning();
 void installProgramCopy();
 // 1 when the link was written, 0 otherwise (also before createShortcut was called).
 int32_t createDesktopShortcut(Text name, Text target);

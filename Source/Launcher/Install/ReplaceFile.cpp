@@ -15,7 +15,7 @@ namespace Nivra {
 
 namespace {
 
-constexpr uint32_t kCopyChunk = 1 << 20;
+constexpr uint32_t kCopyChunk = 65536;
 
 // The temporary file of an AtomicFileWriter, written through a File so the
 // write-fault counter of the file layer sees every write.
