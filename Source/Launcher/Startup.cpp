@@ -142,7 +142,11 @@ void DestroyMainWindow(LauncherState& state) {
 
 // Shutdown steps 2 and 3: the game page, then every other page.
 void DestroyPages(LauncherState& state, LauncherGlobals& globals) {
-  if (WebWindow* game = globals.gamePage) state.pageList.destroyPagesOf(game->hwnd);
+  // The game page is only looked at while the list still holds it.
+  WindowHandle gamePageWindow = nullptr;
+  for (const auto& entry : state.pageList.Pages())
+    if (entry.second == globals.gamePage) gamePageWindow = entry.second->hwnd;
+  if (gamePageWindow != nullptr) state.pageList.destroyPagesOf(gamePageWindow);
   globals.gamePage = nullptr;
   state.pageList.destroyPages();
 }
