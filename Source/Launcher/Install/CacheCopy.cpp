@@ -52,7 +52,7 @@ void CopyFromVirtualizedFolder(const String& folder, const String& source) {
 
 bool cacheCopyRunning() {
   LauncherGlobals& globals = GetLauncherGlobals();
-  return (sCopyRunning.load() || globals.copyWorker != nullptr) && globals.copyDone.load() == 0;
+  return (sCopyRunning.load() || globals.copyWorker.IsStarted()) && globals.copyDone.load() == 0;
 }
 
 void copyWorker() {
