@@ -62,7 +62,16 @@ int gShot = 0;
 
 void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
+void SaveShot(const std::string& name, const struct Box& box);
+Box ScreenBox();
+
 [[noreturn]] void Stop(const std::string& why) {
+  // The whole screen as it was when the step gave up (once: saving can stop too).
+  static bool stopping = false;
+  if (!stopping && gDisplay != nullptr) {
+    stopping = true;
+    SaveShot("stopped", ScreenBox());
+  }
   std::fprintf(stderr, "player: stopped at step \"%s\": %s (screenshots in %s)\n", gStep.c_str(), why.c_str(),
                gOptions.shots.c_str());
   std::exit(1);
@@ -112,6 +121,11 @@ Box FindWindow(const std::function<bool(const Box&)>& match) {
   for (const Box& box : ViewableWindows())
     if (match(box)) return box;
   return {};
+}
+
+Box ScreenBox() {
+  Screen* screen = DefaultScreenOfDisplay(gDisplay);
+  return {DefaultRootWindow(gDisplay), 0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};
 }
 
 // The part of a box that lies on the screen (a maximised window's frame lies outside it).
@@ -378,6 +392,9 @@ int main(int argc, char** argv) {
   }
   gDisplay = XOpenDisplay(nullptr);
   if (gDisplay == nullptr) Stop("cannot open the display " + std::string(getenv("DISPLAY") ? getenv("DISPLAY") : ""));
+  // Windows come and go while the player looks at them: a request about a
+  // window that has just gone is no reason to stop.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(gDisplay, &event, &error, &major, &minor)) Stop("the X server has no XTEST");
   Play();
