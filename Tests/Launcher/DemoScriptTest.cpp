@@ -244,6 +244,42 @@ TEST_F(DemoScriptTest, SecondScriptBuildsTheConfirmWindowAndTheServerDropDown) {
   EXPECT_EQ(U8(state.mainPageAddress), kEntry);
 }
 
+std::vector<FrameMessage>& SentMessages() {
+  static std::vector<FrameMessage> messages;
+  return messages;
+}
+
+TEST_F(DemoScriptTest, DialogButtonsSendTheirLauncherMessages) {
+  RunScript("", "nivra", "launcher-dropdown.lua");
+  GetFrameWindowHooks().messageFilter = [](const FrameMessage& message) {
+    if (message.message > 1024) SentMessages().push_back(message);
+    return int32_t(0);
+  };
+  const struct {
+    uint32_t window, message;
+    WParam wParam;
+  } cases[] = {
+      {1, 1124, 1},  // server drop-down OK: MSG_CS for combo box 0 of window 1
+      {2, 1126, 2},  // boss key OK: MSG_SETBOSS for window 2
+      {3, 1127, 3},  // confirm OK: MSG_CONFIRM with window 3
+      {4, 1129, 4},  // plugin offer: MSG_SETUPPLUGIN for window 4
+  };
+  for (const auto& c : cases) {
+    FrameWindow* window = FindFrameWindow(c.window);
+    ASSERT_NE(window, nullptr) << c.window;
+    std::vector<FrameButton*> users;
+    for (int32_t i = 0; i < window->buttons.Length(); ++i)
+      if (window->buttons[i]->kind == kUserButton) users.push_back(window->buttons[i]);
+    ASSERT_EQ(users.size(), 1u) << c.window;
+    SentMessages().clear();
+    CallButtonClickHandler(manager.get(), static_cast<NivraLauncherButton*>(users[0]->scriptObject));
+    ASSERT_EQ(SentMessages().size(), 1u) << c.window;
+    EXPECT_EQ(SentMessages()[0].message, c.message) << c.window;
+    EXPECT_EQ(SentMessages()[0].wParam, c.wParam) << c.window;
+    EXPECT_EQ(SentMessages()[0].lParam, LParam(0)) << c.window;
+  }
+}
+
 TEST(DemoSkin, EveryPictureTheScriptsNameIsPainted) {
   std::set<std::string> names;
   for (const char* script : {"launcher.lua", "launcher-dropdown.lua"}) {
