@@ -285,6 +285,7 @@ void Site::ServeInfo(const httplib::Request& request, httplib::Response& respons
                 ",\"url\":" + JsonText(GamePage(server)) + "}";
     answer += "]}";
   }
+  PrintLine("info query for page key " + pageKey + ": " + answer.substr(0, answer.find(',')) + "}");
   response.set_content(answer, "application/json; charset=utf-8");
 }
 
@@ -340,7 +341,7 @@ void Site::InstallPlatformPages(httplib::Server& server) {
       list += std::string("<li><a id=\"server") + game.sid + "\" href=\"/game_login.php?sid=" + game.sid + "\">" +
               game.name + "</a></li>";
     response.set_content(Page("Vurn Online - servers", "<h1>Choose a server</h1><ul>" + list +
-                                                           "</ul><p><a href=\"/\">Log out</a></p>"),
+                                                           "</ul><p><a href=\"/external.html\">Talk to the launcher</a> &middot; <a href=\"/\">Log out</a></p>"),
                          "text/html; charset=utf-8");
   });
   // The game login handler: checks the session and sends the player on to
