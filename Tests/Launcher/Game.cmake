@@ -21,3 +21,19 @@ target_compile_definitions(nivra_game_loader_tests PRIVATE NIVRA_DEMO_GAME="$<TA
   NIVRA_TEST_MODULE_DIR="${CMAKE_CURRENT_BINARY_DIR}/game-modules" NIVRA_DEMO_SKIN_DIR="${NIVRA_DEMO_SKIN_DIR}")
 add_dependencies(nivra_game_loader_tests nivra_demo_game nivra_demo_skin nivra_test_module_missing_export
   nivra_test_module_failing_create nivra_test_module_marked nivra_test_module_marked_refused)
+
+# The game window over a real page on a private Xvfb; one process (the page
+# engine is slow to start), one CTest test.
+pkg_check_modules(GAME_TEST_X REQUIRED IMPORTED_TARGET x11 xtst xfixes)
+add_executable(nivra_game_display_test Game/GameDisplayTest.cpp ${CMAKE_SOURCE_DIR}/Tests/Window/BrowserTestSupport.cpp
+  ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display/XProbe.cpp)
+target_include_directories(nivra_game_display_test PRIVATE ${CMAKE_SOURCE_DIR}/Tests/Window
+  ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display)
+target_link_libraries(nivra_game_display_test PRIVATE nivra_options nivra_launcher nivra_test_display
+  PkgConfig::GAME_TEST_HTTPLIB PkgConfig::GAME_TEST_X GTest::gtest GTest::gtest_main)
+target_compile_definitions(nivra_game_display_test PRIVATE NIVRA_DEMO_GAME="$<TARGET_FILE:nivra_demo_game>"
+  NIVRA_DEMO_SKIN_DIR="${NIVRA_DEMO_SKIN_DIR}")
+add_dependencies(nivra_game_display_test nivra_demo_game nivra_demo_skin)
+add_test(NAME nivra_game_display_test COMMAND nivra_game_display_test)
+set_tests_properties(nivra_game_display_test PROPERTIES TIMEOUT 300
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/Tests/Window/browser-leaks.supp:print_suppressions=0")

@@ -88,12 +88,24 @@ gboolean OnViewKey(GtkWidget*, GdkEventKey* event, gpointer) {
   return TRUE;
 }
 
-gboolean OnViewDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+gboolean OnViewDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   GameView* view = ViewOf(static_cast<WindowHandle>(data));
   if (!view || !view->frame) return FALSE;  // a GPU renderer owns the window
+  // The frame goes through an image surface made for this window (the
+  // display's own upload path), copied on the processor.
+  const Surface& frame = *view->frame;
+  GdkWindow* window = gtk_widget_get_window(widget);
+  cairo_surface_t* image =
+      gdk_window_create_similar_image_surface(window, CAIRO_FORMAT_ARGB32, frame.Width(), frame.Height(), 1);
+  cairo_t* copy = cairo_create(image);
+  cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(copy, frame.Native(), 0, 0);
+  cairo_paint(copy);
+  cairo_destroy(copy);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, view->frame->Native(), 0, 0);
+  cairo_set_source_surface(cr, image, 0, 0);
   cairo_paint(cr);
+  cairo_surface_destroy(image);
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Common/StringFormatter.h"
@@ -301,6 +302,28 @@ TEST_F(LoaderTest, InputReachesTheModuleThroughTheGameWindowAndItsMessagesReachT
   EXPECT_EQ(halls[0].second, 9);
   EXPECT_EQ(halls[0].name, u"demo");
   EXPECT_EQ(halls[0].text, u"hall");
+}
+
+TEST_F(LoaderTest, ALocalLoaderRefreshUnloadsAllAndLoadsAgainInTheSameGameWindow) {
+  ASSERT_TRUE(LoadLocal(DemoModule()));
+  Tick(2);
+  WindowHandle game = Game();
+  // What the refresh command does: unload as unloadAll does, configure again,
+  // the loading screen on the same window, then load.
+  unloadAll();
+  EXPECT_EQ(Published(), 0u);
+  configureLoader(U16("LOCAL://" + Folder() + "/module.so").c_str(), u"");
+  chooseGameFolder(u"", 0, true);
+  ASSERT_TRUE(initLoadingScreen(game));
+  ASSERT_TRUE(loadModule());  // not refused as a second loader
+  EXPECT_FALSE(GetGameLoader().started());
+  Tick();
+  EXPECT_TRUE(GetGameLoader().started());
+  auto pixels = Pixels();
+  EXPECT_EQ(Rgb(*pixels, 319, 0), 0u);  // the new module's first frame
+  std::vector<std::string> log = DemoLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "create"), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "delete"), 1);
 }
 
 TEST_F(LoaderTest, TheGameWindowIsDestroyedWithItsModuleAndTheRecordIsReset) {

@@ -154,6 +154,7 @@ void GameFixture::SetUp() {
   main.messageFilter = Forward;
   ShowWindow(main.hwnd, SW_SHOW);
   GetGameLoader().clock = TestClock;
+  GetGameLoader().lastTick = TestClock();
   InstallGameWindowHandlers();
   DispatchPendingMessages();
 }

@@ -1,0 +1,115 @@
+// The game window on a real X server (a private Xvfb, the gtk backend, the
+// real page engine): its view lies above the page it is laid over and shows
+// the demo game's frames, and real key presses through XTEST reach the module.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BrowserTestSupport.h"
+#include "Common/Digest.h"
+#include "Platform/FileDigest.h"
+#include "Launcher/Game/GameLoader.h"
+#include "Launcher/Game/GameLoaderRecord.h"
+#include "Platform/Ui/MessageQueue.h"
+#include "Platform/Ui/Window.h"
+#include "Window/MainWindow.h"
+#include "Window/WebWindow.h"
+#include "XProbe.h"
+
+namespace {
+
+using namespace Nivra;
+using BrowserTest::RunUntil;
+
+#define NIVRA_DEMO_GAME_U u"" NIVRA_DEMO_GAME
+constexpr uint32_t kRed = 0xFF0000, kBackground = 0x203040, kBand = 0xF0C020;
+
+int32_t Forward(const MainWindowMessage& m) { return forwardMessage(m.message, m.wParam, m.lParam); }
+
+TEST(GameDisplayTest, TheGameViewLiesAboveThePageShowsTheFramesAndTakesRealKeys) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::temp_directory_path() / ("nivra-game-display-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  fs::path start = fs::current_path();
+  fs::current_path(folder);
+  fs::copy_file(std::string(NIVRA_DEMO_SKIN_DIR) + "/IDR_LOADING", folder / "IDR_LOADING");
+  fs::copy_file(NIVRA_DEMO_GAME, folder / "demo.so");
+  Digest md5;
+  ASSERT_TRUE(ComputeFileDigest(NIVRA_DEMO_GAME_U, FileDigestKind::kPlainMd5, &md5));
+  String md5Text = FormatDigestBytes(md5);
+  ::setenv("NIVRA_MODULE_DIGEST_1", std::string(md5Text.Buffer(), md5Text.Buffer() + md5Text.Length()).c_str(), 1);
+
+  MainWindow main;
+  ASSERT_TRUE(CreateMainWindow(&main, 100, 100, 640, 480, u"game", 0));
+  RegisterMainWindow(&main);
+  main.messageFilter = Forward;
+  ShowWindow(main.hwnd, SW_SHOW);
+  BrowserTest::PageServer server;
+  server.Page("/red", "<html><body style='margin:0;background:#ff0000'></body></html>");
+  WebWindow* page = createWebWindow(main.hwnd, 0, 0, 640, 480, kWebWindowChild);
+  ASSERT_NE(page, nullptr);
+  std::string url = server.Url("/red");
+  ASSERT_EQ(navigate(page->host, std::u16string(url.begin(), url.end()).c_str()), kNavigateStarted);
+  Point origin{0, 0};
+  ClientToScreen(main.hwnd, &origin);
+  ASSERT_TRUE(RunUntil([&] { return UiTest::ProbePixel(origin.x + 200, origin.y + 100) == kRed; }));
+
+  // The game window over the page's top left part, the module loaded from a local file.
+  std::string source = "LOCAL://" + (folder / "demo.so").string();
+  configureLoader(std::u16string(source.begin(), source.end()).c_str(), u"");
+  chooseGameFolder(u"", 0, true);
+  InstallGameWindowHandlers();
+  ASSERT_TRUE(createGameWindow(main.hwnd, 0, 0, 320, 240));
+  WindowHandle game = gameWindowHandle();
+  ASSERT_TRUE(isModuleLoaded());
+  ASSERT_TRUE(RunUntil([] {
+    tickGameLoader();
+    return GetGameLoader().started();
+  }));
+  auto pixel = [&](int x, int y) { return UiTest::ProbePixel(origin.x + x, origin.y + y); };
+  // Two pictures of the game area: each shows the band where its frame number puts it.
+  std::vector<uint32_t> frames;
+  for (int picture = 0; picture < 2; ++picture) {
+    ASSERT_TRUE(RunUntil([&] {
+      tickGameLoader();
+      return pixel(100, 120) == kBackground || pixel(100, 120) == kBand;
+    })) << std::hex << pixel(100, 120);
+    uint32_t frame = pixel(319, 0);
+    int band = int(frame * 8 % 320);
+    EXPECT_EQ(pixel(band + 8, 120), kBand) << frame;
+    EXPECT_EQ(pixel((band + 24) % 320, 120), kBackground) << frame;
+    frames.push_back(frame);
+    for (int i = 0; i < 5; ++i) tickGameLoader();
+  }
+  EXPECT_GT(frames[1], frames[0]);
+  EXPECT_EQ(pixel(5, 5), 0x000080u);
+  EXPECT_EQ(pixel(400, 300), kRed);  // the page beside the game
+
+  // A real click gives the game window the keyboard; a real key reaches the module.
+  UiTest::FakeMotion(origin.x + 60, origin.y + 60);
+  UiTest::FakeButton(1, true);
+  UiTest::FakeButton(1, false);
+  ASSERT_TRUE(RunUntil([&] {
+    tickGameLoader();
+    return GetFocus() == game;
+  }));
+  unsigned key = UiTest::KeycodeOf("k");
+  UiTest::FakeKey(key, true);
+  UiTest::FakeKey(key, false);
+  EXPECT_TRUE(RunUntil([&] {
+    tickGameLoader();
+    return pixel(5, 5) == (0x20E000u | 'K');
+  })) << std::hex << pixel(5, 5);
+  EXPECT_EQ(pixel(61, 61), 0xFFFFFFu);  // the click's mark
+
+  DestroyWindow(game);
+  EXPECT_FALSE(isModuleLoaded());
+  destroyWebWindow(page);
+  DestroyWindow(main.hwnd);
+  RegisterMainWindow(nullptr);
+  BrowserTest::RunFor(100);
+  fs::current_path(start);
+  fs::remove_all(folder);
+}
+
+}  // namespace
