@@ -17,13 +17,13 @@
 #include "Platform/AlertableSleep.h"
 #include "Platform/Directories.h"
 #include "Platform/ProcessInfo.h"
+#include "Platform/Thread.h"
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"
 #include "Platform/Ui/WindowIcon.h"
 #include "Script/LuaScriptManager.h"
 #include "Shell/BossHotkey.h"
 #include "Shell/EnvironmentNumbers.h"
-#include "Shell/RunAtLogon.h"
 #include "Shell/TrayIcon.h"
 #include "Window/BrowserHost.h"
 #include "Window/FrameWindow.h"
@@ -224,7 +224,7 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   }
 
   ShowProgressWindow(state);
-  if (state.appAutoStart) setRunAtLogon(GetModulePath(), state.title);
+  applyAutoStart();
   chooseWorkingFolder();
   applyLogSwitch(readMcConfigLine());
   RunUpdateRole(state);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Common/AnsiCodePage.h"
@@ -205,8 +206,11 @@ TEST(Startup, PluginsAreInstalledFromTheCarriedCopies) {
 
   // The checks as this process makes them: a setup program in the current
   // folder makes them look (this program carries no copies).
-  for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
-  unsetenv("DISPLAY");
+  for (const std::string& entry : environment) {
+    std::string name = entry.substr(0, entry.find('=')), value = entry.substr(entry.find('=') + 1);
+    if (value.empty()) unsetenv(name.c_str());
+    else setenv(name.c_str(), value.c_str(), 1);
+  }
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(folder.Path().c_str()), 0);
@@ -240,4 +244,102 @@ TEST(Startup, PluginsAreInstalledFromTheCarriedCopies) {
   folder.Write("home/share/Nivra/nivragame.ocx", "");
   EXPECT_FALSE(activexInstalled()) << "an empty file is not an installed plugin";
   ASSERT_EQ(chdir(previous), 0);
+}
+
+namespace {
+
+// The ASCII text of a UTF-16LE log file (other characters dropped).
+std::string LogFileText(const std::string& path) {
+  std::string bytes = FileText(path), text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    if (bytes[i + 1] == 0 && bytes[i] != 0) text += bytes[i];
+  return text;
+}
+
+// The trace log files in a folder, by name.
+std::vector<std::string> TraceLogs(const std::string& folder) {
+  std::vector<std::string> logs;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    if (entry.path().filename().string().find("[Trace].log") != std::string::npos) logs.push_back(entry.path());
+  return logs;
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 400; ++i) {
+    if (done()) return true;
+    usleep(50 * 1000);
+  }
+  return done();
+}
+
+}  // namespace
+
+// useCurrentPath: the folder "data" below the current one becomes the working
+// folder, and its mc.cfg switches the log: to files, or to the console when
+// [NIVRA-DEBUG] is exactly "YES".
+TEST(Startup, UseCurrentPathWorksInDataAndItsLogSwitch) {
+  struct Case {
+    const char* debug;  // the [NIVRA-DEBUG] value; empty: unset
+    bool files;
+  } cases[] = {{"", true}, {"yes", true}, {"YES", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.debug);
+    TemporaryFolder folder;
+    folder.Write("launcher.lua", "_launcher.useCurrentPath = true\n");
+    folder.Write("data/mc.cfg", "mclog\n");
+    std::vector<std::string> environment = OwnHome(folder);
+    environment.push_back(std::string("[NIVRA-DEBUG]=") + c.debug);
+    LauncherProcess launcher(NIVRA_LAUNCHER_PATH, {}, folder.Path(), environment);
+    // The main loop's first line shows that start-up is over, wherever the log went.
+    auto started = [&] {
+      for (const std::string& log : TraceLogs(folder / "data"))
+        if (LogFileText(log).find("[MC] Show web window") != std::string::npos) return true;
+      return launcher.Log().find("[MC] Show web window") != std::string::npos;
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+      launcher.WaitFor("[MC] Show web window", 50);
+      return started();
+    })) << launcher.Log();
+    launcher.Stop();
+    EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
+    std::vector<std::string> logs = TraceLogs(folder / "data");
+    EXPECT_EQ(logs.size(), c.files ? 1u : 0u);
+    if (c.files) {
+      ASSERT_EQ(logs.size(), 1u);
+      EXPECT_NE(logs[0].find("-mc" + std::to_string(launcher.Pid())), std::string::npos) << logs[0];
+      EXPECT_NE(LogFileText(logs[0]).find("[MC] Shutdown complete"), std::string::npos);
+      EXPECT_EQ(launcher.Log().find("[MC] Shutdown complete"), std::string::npos) << "logged to the console too";
+    } else {
+      EXPECT_NE(launcher.Log().find("[MC] Shutdown complete"), std::string::npos) << launcher.Log();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "home/nivra")) << "the install folder was made";
+  }
+}
+
+// Without useCurrentPath the install folder becomes the working folder; a
+// "data" folder beside the program's start folder is written to the marker,
+// except under a folder whose path names "windows" or "program" in any case.
+TEST(Startup, MarkerRuleForAStartFolderWithData) {
+  struct Case {
+    const char* startFolder;
+    bool marker;
+  } cases[] = {{"plain", true}, {"C/WINDOWS/games", false}, {"Program Files/x", false}, {"myprogram", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startFolder);
+    TemporaryFolder folder;
+    std::string start = folder / c.startFolder;
+    folder.Write(std::string(c.startFolder) + "/launcher.lua", "_launcher.appName = 'game'\n");
+    std::filesystem::create_directories(start + "/data");
+    LauncherProcess launcher(NIVRA_LAUNCHER_PATH, {}, start, OwnHome(folder));
+    EXPECT_TRUE(launcher.WaitFor("[MC] Show web window")) << launcher.Log();
+    launcher.Stop();
+    EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
+    std::string marker = folder / "home/nivra/game/install.inf";
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "home/nivra/game")) << "the install folder was not made";
+    EXPECT_EQ(std::filesystem::exists(marker), c.marker);
+    if (c.marker) {
+      EXPECT_NE(LogFileText(marker).find("plain"), std::string::npos) << LogFileText(marker);
+    }
+  }
 }

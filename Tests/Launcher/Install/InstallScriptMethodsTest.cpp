@@ -174,16 +174,16 @@ TEST_F(InstallMethodsTest, ServiceAndSystemSettingsAreStored) {
 // until it is done.
 TEST_F(InstallMethodsTest, EnvironmentChangesWaitForTheCacheCopy) {
   LauncherGlobals& globals = GetLauncherGlobals();
-  int running = 0;
-  globals.copyWorker = &running;
-  std::thread worker([&globals] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    globals.copyDone = 1;
-  });
+  globals.copyDone = 0;
+  ASSERT_TRUE(globals.copyWorker.Start(
+      [](void*) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        GetLauncherGlobals().copyDone = 1;
+      },
+      nullptr));
   Run("_launcher:setEnvironment('NIVRA_INSTALL_TEST', 'after the copy')");
   EXPECT_EQ(globals.copyDone.load(), 1);
-  worker.join();
-  globals.copyWorker = nullptr;
+  globals.copyWorker.Join();
   EXPECT_STREQ(getenv("NIVRA_INSTALL_TEST"), "after the copy");
   unsetenv("NIVRA_INSTALL_TEST");
 }
