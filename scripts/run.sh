@@ -11,7 +11,9 @@
 # Settings: NIVRA_DEMO_DIR (the demo's folder, default build/demo; emptied at
 # each run), NIVRA_DEMO_SCRIPT (launcher.lua, the reference configuration, or
 # launcher-dropdown.lua, which adds the confirm window and server drop-down),
-# NIVRA_DEMO_STEP_TIMEOUT (seconds per player step, default 90). docs/demo.md.
+# NIVRA_DEMO_SITE_OPTIONS (the site's fault switches; default none on a
+# desktop, "--stall 127.0.0.1" without a display), NIVRA_DEMO_STEP_TIMEOUT
+# (seconds per player step, default 90). docs/demo.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -62,7 +64,15 @@ cleanup() {
 trap cleanup EXIT
 
 # The site; its first line is its port.
-"$build/Demo/site/nivra-demo-site" --module "$module" >"$demo/site.log" 2>&1 &
+# Without a display the module stalls on its first host, so the player sees
+# (and saves) the loading screen until the loader moves to the next host.
+site_options=()
+if [[ -n "${NIVRA_DEMO_SITE_OPTIONS+set}" ]]; then
+  read -r -a site_options <<<"$NIVRA_DEMO_SITE_OPTIONS"
+elif [[ -z "${DISPLAY:-}" ]]; then
+  site_options=(--stall 127.0.0.1)
+fi
+"$build/Demo/site/nivra-demo-site" --module "$module" "${site_options[@]}" >"$demo/site.log" 2>&1 &
 pids+=($!)
 port=""
 for _ in $(seq 100); do

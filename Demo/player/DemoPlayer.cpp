@@ -6,7 +6,8 @@
 //  - the X server: which top-level windows are viewable, where, and what they
 //    show (pixels);
 //  - the demo site's log (its requests, one line each);
-//  - the demo game's call log (NIVRA_DEMO_GAME_LOG: "frame" per rendered frame).
+//  - the demo game's call log (NIVRA_DEMO_GAME_LOG: "frame" after its first
+//    frame) and its known picture (background 0x203040, a moving band).
 // A page counts as loaded once the site has served it and the launcher's
 // window shows something new that then holds still. Every wait has a time
 // limit; when one passes, or the launcher ends early, the player says which
@@ -211,12 +212,8 @@ Picture WaitForSitePage(const std::string& what, const Box& box, const Picture& 
 
 bool SiteLogHas(const std::string& part) { return ReadFile(gOptions.siteLog).find(part) != std::string::npos; }
 
-size_t GameFrames() {
-  std::string log = ReadFile(gOptions.gameLog);
-  size_t count = 0;
-  for (size_t at = log.find("frame\n"); at != std::string::npos; at = log.find("frame\n", at + 1)) ++count;
-  return count;
-}
+// The demo game notes its first frame in its call log.
+bool GameRendered() { return ReadFile(gOptions.gameLog).find("frame\n") != std::string::npos; }
 
 void MoveTo(int x, int y) {
   XTestFakeMotionEvent(gDisplay, -1, x, y, CurrentTime);
@@ -340,7 +337,7 @@ void Play() {
     main = FindWindow([&](const Box& box) { return box.id != launcher.id && box.width >= 970 && box.height >= 700; });
     return main.id != 0;
   });
-  WaitUntil("loader module requested from the site", [] { return SiteLogHas("GET /lod/nivra3d.lod -> 200"); });
+  WaitUntil("loader module requested from the site", [] { return SiteLogHas("module request "); });
   // The game window shows the loading screen (filled with 0x111111) until the
   // module's first frame (the demo game's background is 0x203040); on
   // loopback the first frame may come before the player looks.
@@ -351,11 +348,17 @@ void Play() {
   SaveShot("main-window-loading", main);
 
   gStep = "game frames";
-  WaitUntil("frames of the demo game on the screen",
-            [&] { return GameFrames() >= 2 && ShareOf(Capture(main), 0x203040) > 0.3; });
+  // The demo game's background (0x203040) with its band moving 8 pixels a frame.
+  Picture first;
+  WaitUntil("first frame of the demo game on the screen", [&] {
+    first = Capture(main);
+    return GameRendered() && ShareOf(first, 0x203040) > 0.3;
+  });
   SaveShot("game", main);
-  size_t frames = GameFrames();
-  WaitUntil("further frames of the demo game", [&] { return GameFrames() >= frames + 10; });
+  WaitUntil("the demo game's picture moving", [&] {
+    Picture now = Capture(main);
+    return ShareOf(now, 0x203040) > 0.3 && Difference(now, first) > 0.002;
+  });
   SaveShot("game-later", main);
 
   gStep = "quit question";

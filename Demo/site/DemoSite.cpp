@@ -247,6 +247,8 @@ void Site::ServeModule(const httplib::Request& request, httplib::Response& respo
     drop = AddressIn(mFaults.drop, request.local_addr);
     wrong = AddressIn(mFaults.wrongDigest, request.local_addr);
   }
+  // Logged on arrival: a stalled request is logged as served only when it ends.
+  PrintLine("module request " + request.local_addr + (stall ? " stalls" : drop ? " drops" : wrong ? " wrong digest" : ""));
   const std::string& body = wrong ? mWrongBody : mModuleBody;
   const size_t half = body.size() / 2;
   response.set_content_provider(
