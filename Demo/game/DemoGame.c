@@ -25,8 +25,9 @@
  * Setup parameters: "invoke" sends that invoke name once, after the first
  * frame. Every call is appended to the file named by the environment variable
  * NIVRA_DEMO_GAME_LOG when it is set ("create", "setup NAME=VALUE", "frame",
- * "key K", "invoke NAME RESULT", "delete", and "unload" from the library's
- * destructor), so a test sees the order of the calls.
+ * "key K", "click", "invoke NAME RESULT HANDLED", "hall", "inactive" when the
+ * game window loses the keyboard, "refresh request", "delete", and "unload"
+ * from the library's destructor), so a test sees the order of the calls.
  */
 #include <dlfcn.h>
 #include <stdio.h>
@@ -48,6 +49,7 @@ static uint32_t gKeyColor = 0x000080;
 static int32_t gMarkX = -1, gMarkY = -1;
 static char16_t gRefreshUrl[kTextLength], gVideo[kTextLength], gKick[kTextLength], gInvokeOnce[kTextLength];
 static int gInvokeSent;
+static int gInactive;  /* the launcher said the game window lost the keyboard; logged once */
 
 static void Note(const char* line) {
   const char* path = getenv("NIVRA_DEMO_GAME_LOG");
@@ -205,7 +207,12 @@ EXPORT int32_t _NivraRender(NivraWindow game) {
 EXPORT int32_t _NivraMessage(NivraWindow game, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   (void)game;
   switch (message) {
+    case 0x0006: /* WM_ACTIVATE */
+      if (wParam == 0 && !gInactive) Note("inactive");
+      gInactive = wParam == 0;
+      return 1;
     case 0x0100: /* WM_KEYDOWN */
+      gInactive = 0;
       KeyPressed((uint32_t)wParam);
       return 1;
     case 0x0201: /* WM_LBUTTONDOWN */

@@ -1,16 +1,13 @@
 #pragma once
-// What a click on a skinned window's button does: close buttons close or hide
-// their window, minimise buttons minimise it, user buttons call the script's
-// onClick. Installed as the skinned windows' click hook at start.
-#include <cstdint>
+// The skinned windows' click hook is the launcher's frameButtonClicked
+// (Flow/LauncherMessages.h), which start-up installs with the other handlers
+// (InstallLauncherHandlers). This installs the click hook alone, for callers
+// that need no other handler.
+#include "Launcher/Flow/LauncherMessages.h"
+#include "Window/FrameWindow.h"
 
 namespace Nivra {
 
-class FrameWindow;
-class ScriptObject;
-
-void FrameButtonClicked(int32_t kind, ScriptObject* buttonObject, FrameWindow* window);
-// Installs FrameButtonClicked as the click hook of every skinned window.
-void InstallFrameButtonHandler();
+inline void InstallFrameButtonHandler() { GetFrameWindowHooks().clickHandler = frameButtonClicked; }
 
 }  // namespace Nivra

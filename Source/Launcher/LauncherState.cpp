@@ -12,9 +12,4 @@ LauncherGlobals& GetLauncherGlobals() {
   return sGlobals;
 }
 
-NetState& GetLauncherNetState() {
-  static NetState sNetState;
-  return sNetState;
-}
-
 }  // namespace Nivra

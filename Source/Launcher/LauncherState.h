@@ -9,7 +9,6 @@
 #include "Common/Singleton.h"
 #include "Common/String.h"
 #include "Net/InfoServer.h"
-#include "Net/NetState.h"
 #include "Platform/Thread.h"
 #include "Window/PageList.h"
 
@@ -131,7 +130,5 @@ struct LauncherGlobals {
 
 LauncherState& GetLauncherState();
 LauncherGlobals& GetLauncherGlobals();
-// The launcher's download slots and last info-server answer.
-NetState& GetLauncherNetState();
 
 }  // namespace Nivra

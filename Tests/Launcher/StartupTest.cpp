@@ -214,6 +214,10 @@ TEST(Startup, PluginsAreInstalledFromTheCarriedCopies) {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+  // Nothing carried and no setup program: installed, even with no file at all.
+  setenv("XDG_DATA_HOME", (folder / "empty").c_str(), 1);
+  EXPECT_TRUE(npapiInstalled() && activexInstalled());
+  setenv("XDG_DATA_HOME", (folder / "home/share").c_str(), 1);
   folder.Write("nivrasetup.exe", "setup");
   EXPECT_TRUE(npapiInstalled());
   EXPECT_TRUE(activexInstalled());
@@ -342,4 +346,15 @@ TEST(Startup, MarkerRuleForAStartFolderWithData) {
       EXPECT_NE(LogFileText(marker).find("plain"), std::string::npos) << LogFileText(marker);
     }
   }
+}
+
+// With a progress window the cache copy runs on its own thread while that
+// window is pumped; start-up then goes on to the main loop.
+TEST(Startup, ProgressWindowWaitsForTheCacheCopyThenGoes) {
+  TemporaryFolder folder;
+  folder.Write("launcher.lua", "_launcher.appName = 'game'\n_launcher:newFrameWin(6, 'progress', 0, 0, 200, 40, 1)\n");
+  LauncherProcess launcher(NIVRA_LAUNCHER_PATH, {}, folder.Path(), OwnHome(folder));
+  EXPECT_TRUE(launcher.WaitFor("[MC] Show web window")) << launcher.Log();
+  launcher.Stop();
+  EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
 }

@@ -5,6 +5,7 @@
 // milliseconds is reloaded, or given up when it is under a frame address.
 #include "Common/Log.h"
 #include "Launcher/Flow/FlowSteps.h"
+#include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Flow/MainLoop.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/LauncherState.h"
@@ -50,7 +51,7 @@ void TakeParams(WebWindow* page, const std::vector<TagParam>& params, const Stri
   // Without an info template the plugin setup download would start here; it
   // comes with the plugin setup offer.
   if (!info.queryTemplate.IsEmpty())
-    startServerInfoQuery(GetLauncherNetState(), info.queryTemplate, info.keyName1, info.keyName2, address,
+    startServerInfoQuery(launcherNetState(), info.queryTemplate, info.keyName1, info.keyName2, address,
                          info.signTemplate);
   if (!IsFile(state.loaderFile)) {
     PrintMessage(u"[MC] Use remote loader: %ls, %ls", url, digest);

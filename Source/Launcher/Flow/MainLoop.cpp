@@ -7,6 +7,7 @@
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/StopSignals.h"
+#include "Net/NetState.h"
 #include "Net/TaskThread.h"
 #include "Platform/Ui/Window.h"
 #include "Window/FrameWindow.h"
@@ -59,7 +60,7 @@ void endPass() {
   globals.gameSwitchPosted = 0;
   globals.loginDone = 0;
   globals.lastPageAddress = u"";
-  DownloadSlot& slot = GetLauncherNetState().main;
+  DownloadSlot& slot = launcherNetState().main;
   freeTaskThread(slot.task);
   slot.task = nullptr;
   destroyImAndVideoWindows();

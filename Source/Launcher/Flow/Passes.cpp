@@ -68,12 +68,12 @@ void runGameAddressPass() {
   }
   MainWindow* main = state.mainWindow;
   showAndPaint(main->hwnd);
-  if (state.pageList.findLauncherPage() != nullptr) {
+  if (WebWindow* page = state.pageList.findLauncherPage()) {
     if (IsIconic(main->hwnd)) ShowWindow(main->hwnd, SW_RESTORE);
     Rect client;
     GetClientRect(main->hwnd, &client);
-    WebWindow* page = state.pageList.showPage(main->hwnd, main->showLogo, kLauncherPageId, nullptr, nullptr, false);
     MoveWindow(page->hwnd, 0, 0, client.Width(), client.Height(), true);
+    showWebWindow(page);
   }
   PumpMainWindowForParams();
 }

@@ -2,7 +2,7 @@
 // one exported function answering a table of plain C functions. Every entry
 // checks its arguments and does one thing on the user-interface thread.
 #include "Launcher/Game/GameWindow.h"
-#include "Launcher/Game/InvokeArguments.h"
+#include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Game/NivraGameHost.h"
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"

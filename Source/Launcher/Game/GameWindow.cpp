@@ -165,7 +165,7 @@ LResult GameWindowProcedure(WindowHandle hwnd, uint32_t message, WParam wParam, 
       if (GameView* view = ViewOf(hwnd)) {
         PaintInfo paint;
         DeviceContext* context = BeginPaint(hwnd, &paint);
-        PaintFromFrame(hwnd, context, *view);
+        if (view->frame) PaintFromFrame(hwnd, context, *view);  // none: a GPU renderer draws
         EndPaint(hwnd, &paint);
         return 0;
       }
@@ -198,6 +198,10 @@ void ShowGameFrame(WindowHandle window, const Surface& picture) {
   DeviceContext* context = GetDC(window);
   PaintFromFrame(window, context, *view);
   ReleaseDC(window, context);
+}
+
+void ForgetGameFrame(WindowHandle window) {
+  if (GameView* view = ViewOf(window)) view->frame.reset();
 }
 
 bool PresentGamePixels(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) {

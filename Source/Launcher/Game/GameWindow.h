@@ -16,6 +16,9 @@ namespace Nivra {
 bool IsGameWindow(WindowHandle window);
 // Shows the surface (drawn at the client's top left corner) in the game window.
 void ShowGameFrame(WindowHandle window, const Surface& frame);
+// The module renders from now on: the loading screen's frame is dropped, so
+// a view whose module draws with the GPU is not painted over on exposure.
+void ForgetGameFrame(WindowHandle window);
 // Pixels 0x00RRGGBB from a module; false when window is not a game window.
 bool PresentGamePixels(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
 // The client size and, with native views, the X display and X window.

@@ -7,6 +7,7 @@
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/Game/GameLoaderRecord.h"
 #include "Launcher/Game/GameWindow.h"
+#include "Net/WebTransfer.h"
 #include "Platform/Directories.h"
 #include "Platform/FileCompression.h"
 #include "Platform/FileDigest.h"
@@ -72,7 +73,7 @@ void DrawLoadingScreen(GameLoader& loader, uint32_t elapsed) {
     height = loader.picture->Height();
     DrawImagePart(&context, loader.picture, x0, y0, {0, 0, width, height});
   }
-  float progress = loader.progress();
+  float progress = readProgress(&loader.progress());  // the download worker may be writing it
   if (loader.smallFont) {
     String percent = Format(u"%3.0f%%", double(progress) * 100.0);
     DrawTextIn(&context, percent, {x0, y0, x0 + width, y0 + height}, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
@@ -97,14 +98,14 @@ bool initLoadingScreen(WindowHandle window) {
   if (loader.source.StartsWith(u"local:\\", 0) || loader.source.StartsWith(u"local://", 0)) {
     String path = loader.source.SubString(8);
     if (IsFile(path)) {
-      loader.progress() = 1.0f;
+      publishProgress(&loader.progress(), 1.0f);
       loader.loaderPath = path;
       return true;
     }
   }
   DecompressFile(loader.loaderPath);
   if (FormatDigest(DigestFile(loader.loaderPath)).EqualsIgnoreCase(loader.expectedDigest)) {
-    loader.progress() = 1.0f;
+    publishProgress(&loader.progress(), 1.0f);
     return true;
   }
   startDownload();

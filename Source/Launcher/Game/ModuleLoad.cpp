@@ -7,6 +7,7 @@
 #include "Common/StringFormatter.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/Game/GameLoaderRecord.h"
+#include "Launcher/Game/GameWindow.h"
 #include "Launcher/Game/LoadingScreen.h"
 #include "Launcher/Game/ModuleCheck.h"
 #include "Net/WebTransfer.h"
@@ -127,6 +128,7 @@ void tickGameLoader() {
       if (!loader.started()) {
         KillTimer(window, kLoadingTimer);
         loader.shared.started = 1;
+        ForgetGameFrame(window);
       }
       loader.exports.render(GameWindowOf(loader));
     }

@@ -110,7 +110,9 @@ typedef struct NivraHostApi {
 
   /* Fills *surface for the game window; 0 when the window is not the game
    * window. xDisplay and xWindow are set only where the display is an X
-   * server; a GPU renderer draws into xWindow, which lies above the page. */
+   * server; a GPU renderer draws into xWindow, which lies above the page and
+   * follows the game window's place and size (the toolkit applies them in
+   * its own time, so the X server may see a new size a moment later). */
   int32_t (*getSurface)(NivraWindow game, NivraSurface* surface);
   /* Shows width x height pixels (0x00RRGGBB, the high byte ignored; rows of
    * stride bytes) at the game window's top left corner, clipped to it. Works
@@ -138,6 +140,8 @@ typedef struct NivraHostApi {
 
 typedef const NivraHostApi* (*NivraHostGetApiFunction)(uint32_t version);
 #define NIVRA_HOST_GET_API "NivraHostGetApi"
+/* Defined by the launcher program (modules look it up with dlsym). */
+const NivraHostApi* NivraHostGetApi(uint32_t version);
 
 /* The start of the record published through "[NIVRA-3D]". */
 #define NIVRA_GAME_RECORD_MAGIC 0x4C47564Eu /* "NVGL" in memory order */

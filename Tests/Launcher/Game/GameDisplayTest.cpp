@@ -10,11 +10,15 @@
 #include "Platform/FileDigest.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/Game/GameLoaderRecord.h"
+#include "Launcher/Game/NivraGameHost.h"
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"
 #include "Window/MainWindow.h"
 #include "Window/WebWindow.h"
 #include "XProbe.h"
+
+// Last: Xlib's macros.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -66,6 +70,28 @@ TEST(GameDisplayTest, TheGameViewLiesAboveThePageShowsTheFramesAndTakesRealKeys)
     tickGameLoader();
     return GetGameLoader().started();
   }));
+  // The surface a GPU renderer would draw into: an X window over the game area.
+  const NivraHostApi* host = NivraHostGetApi(NIVRA_HOST_API_VERSION);
+  NivraSurface surface{sizeof(NivraSurface), 0, 0, nullptr, 0};
+  ASSERT_EQ(host->getSurface(reinterpret_cast<NivraWindow>(game), &surface), 1);
+  EXPECT_EQ(surface.width, 320);
+  EXPECT_EQ(surface.height, 240);
+  ASSERT_NE(surface.xDisplay, nullptr);
+  ASSERT_NE(surface.xWindow, 0u);
+  {
+    // The toolkit places and maps it in its own time.
+    auto* x = static_cast<Display*>(surface.xDisplay);
+    XWindowAttributes attributes{};
+    int rootX = 0, rootY = 0;
+    EXPECT_TRUE(RunUntil([&] {
+      ::Window child;
+      XGetWindowAttributes(x, surface.xWindow, &attributes);
+      XTranslateCoordinates(x, surface.xWindow, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+      return attributes.width == 320 && attributes.height == 240 && attributes.map_state == IsViewable &&
+             rootX == origin.x && rootY == origin.y;
+    })) << attributes.width << "x" << attributes.height << " at " << rootX << "," << rootY << " map state "
+        << attributes.map_state;
+  }
   auto pixel = [&](int x, int y) { return UiTest::ProbePixel(origin.x + x, origin.y + y); };
   // Two pictures of the game area: each shows the band where its frame number puts it.
   std::vector<uint32_t> frames;

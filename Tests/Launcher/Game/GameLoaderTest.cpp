@@ -12,6 +12,8 @@
 #include "GameTestSupport.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/Game/GameLoaderRecord.h"
+#include "Launcher/Flow/LauncherMessages.h"
+#include "Launcher/Game/NivraGameHost.h"
 #include "Launcher/Game/ModuleCheck.h"
 #include "Platform/Ui/Graphics.h"
 #include "Platform/Ui/Image.h"
@@ -324,6 +326,67 @@ TEST_F(LoaderTest, ALocalLoaderRefreshUnloadsAllAndLoadsAgainInTheSameGameWindow
   std::vector<std::string> log = DemoLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "create"), 2);
   EXPECT_EQ(std::count(log.begin(), log.end(), "delete"), 1);
+}
+
+TEST_F(LoaderTest, TheHostInterfaceByVersionAndOnTheHeadlessDisplay) {
+  EXPECT_EQ(NivraHostGetApi(0), nullptr);
+  EXPECT_EQ(NivraHostGetApi(NIVRA_HOST_API_VERSION + 1), nullptr);
+  const NivraHostApi* host = NivraHostGetApi(NIVRA_HOST_API_VERSION);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->size, sizeof(NivraHostApi));
+  configureLoader(u"", u"");
+  ASSERT_TRUE(CreateGame(200, 100));
+  auto game = reinterpret_cast<NivraWindow>(Game());
+  NivraSurface surface{sizeof(NivraSurface), 0, 0, nullptr, 1};
+  ASSERT_EQ(host->getSurface(game, &surface), 1);
+  EXPECT_EQ(surface.width, 200);
+  EXPECT_EQ(surface.height, 100);
+  EXPECT_EQ(surface.xDisplay, nullptr);  // no X server here: present is the way to show pixels
+  EXPECT_EQ(surface.xWindow, 0u);
+  // Only the game window is served.
+  EXPECT_EQ(host->getSurface(reinterpret_cast<NivraWindow>(main.hwnd), &surface), 0);
+  uint32_t pixels[4] = {0x123456, 0x123456, 0xFF654321, 0xFF654321};
+  EXPECT_EQ(host->present(reinterpret_cast<NivraWindow>(main.hwnd), pixels, 2, 2, 8), 0);
+  EXPECT_EQ(host->present(game, pixels, 2, 2, 4), 0);  // a stride shorter than a row
+  ASSERT_EQ(host->present(game, pixels, 2, 2, 8), 1);
+  auto shown = Pixels();
+  EXPECT_EQ(shown->GetPixel(1, 0), 0xFF123456u);
+  EXPECT_EQ(shown->GetPixel(0, 1), 0xFF654321u);  // the high byte is ignored: opaque
+  // An argument list keeps its values in order; the result slot starts empty.
+  NivraArgs* args = host->argsNew();
+  host->argsAddText(args, u"a");
+  host->argsAddNumber(args, 2.5);
+  host->argsAddBoolean(args, 7);
+  double result = -1;
+  EXPECT_EQ(host->argsResult(args, &result), 0);
+  const auto* values = reinterpret_cast<const InvokeArguments*>(args);
+  ASSERT_EQ(values->values.Length(), 3);
+  EXPECT_EQ(std::u16string(values->values[0].AsText()), u"a");
+  EXPECT_EQ(values->values[1].AsNumber(), 2.5);
+  EXPECT_EQ(values->values[2].Kind(), kVariableBoolean);
+  EXPECT_EQ(values->values[2].AsNumber(), 1);
+  host->argsFree(args);
+}
+
+TEST_F(LoaderTest, TheDemoSendsTheInvokeOfItsSetupParameterAfterItsFirstFrame) {
+  addSetupParam(u"invoke=logindone", u"");
+  ASSERT_TRUE(LoadLocal(DemoModule()));
+  EXPECT_TRUE(invokes.empty());
+  Tick();
+  ASSERT_EQ(invokes.size(), 1u);
+  EXPECT_EQ(invokes[0].name, u"logindone");
+  Tick(3);
+  EXPECT_EQ(invokes.size(), 1u);
+}
+
+TEST_F(LoaderTest, WithoutTheKeyboardTheStartedModuleHearsItIsInactiveAndStillRuns) {
+  ASSERT_TRUE(LoadLocal(DemoModule()));
+  SetFocus(main.hwnd);
+  Tick();  // not started yet: nothing to tell
+  EXPECT_FALSE(Contains(DemoLog(), "inactive"));
+  Tick(2);
+  EXPECT_TRUE(Contains(DemoLog(), "inactive"));
+  EXPECT_EQ(Pixels()->GetPixel(319, 0) & 0xFFFFFF, 2u);  // three frames all the same
 }
 
 TEST_F(LoaderTest, TheGameWindowIsDestroyedWithItsModuleAndTheRecordIsReset) {

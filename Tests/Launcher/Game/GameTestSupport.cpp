@@ -10,7 +10,7 @@
 #include "Common/Digest.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/Game/GameLoaderRecord.h"
-#include "Launcher/Game/InvokeArguments.h"
+#include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Game/NivraGameHost.h"
 #include "Platform/FileDigest.h"
 #include "Platform/Ui/MessageQueue.h"
