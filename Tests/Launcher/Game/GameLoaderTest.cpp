@@ -10,7 +10,9 @@
 
 #include "Common/StringFormatter.h"
 #include "GameTestSupport.h"
+#include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Game/GameLoader.h"
+#include "Launcher/LauncherState.h"
 #include "Launcher/Game/GameLoaderRecord.h"
 #include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Game/NivraGameHost.h"
@@ -387,6 +389,23 @@ TEST_F(LoaderTest, WithoutTheKeyboardTheStartedModuleHearsItIsInactiveAndStillRu
   Tick(2);
   EXPECT_TRUE(Contains(DemoLog(), "inactive"));
   EXPECT_EQ(Pixels()->GetPixel(319, 0) & 0xFFFFFF, 2u);  // three frames all the same
+}
+
+TEST_F(LoaderTest, TheLauncherMessageHandlerTakesTheModuleInvokesAndForwardsItsInput) {
+  main.messageFilter = mainWindowMessage;
+  addSetupParam(u"video=10,20,300,200,Video,http://127.0.0.1:1/video", u"");
+  ASSERT_TRUE(LoadLocal(DemoModule()));
+  Tick();
+  GetLauncherGlobals().loginDone = 0;
+  for (uint32_t key : {'Q', 'L', 'V'}) TypeKey(key);
+  DispatchPendingMessages();
+  Tick();
+  EXPECT_EQ(Rgb(*Pixels(), 5, 5), 0x20E000u | 'V');  // the last key, forwarded by the handler's last rule
+  EXPECT_EQ(GetLauncherGlobals().loginDone, 1);
+  bool answered = false;  // the handler stored the video window's result in the slot
+  for (const std::string& line : DemoLog()) answered |= line.rfind("invoke openvideo ", 0) == 0 && line.find(" -1 ") == std::string::npos;
+  EXPECT_TRUE(answered) << testing::PrintToString(DemoLog());
+  destroyImAndVideoWindows();
 }
 
 TEST_F(LoaderTest, TheGameWindowIsDestroyedWithItsModuleAndTheRecordIsReset) {
