@@ -1,12 +1,14 @@
 #include "Launcher/Flow/HallMessage.h"
 
 #include "Common/Log.h"
+#include "Launcher/Game/NivraGameHost.h"
 
 namespace Nivra {
 
 HallMessage readHallMessage(WParam wParam) {
-  const auto* record = reinterpret_cast<const HallMessage*>(wParam);
-  return record == nullptr ? HallMessage() : *record;
+  const auto* record = reinterpret_cast<const NivraHallMessage*>(wParam);
+  if (record == nullptr) return HallMessage();
+  return HallMessage{record->first, record->second, record->name, record->text};
 }
 
 void handleHallMessage(WParam wParam) {

@@ -1,13 +1,12 @@
 #pragma once
-// Message 1281 from an outside sender: wParam is the address of a record the
-// sender lays out. Only its four leading fields are read, in this order:
+// Message 1281 from an outside sender: wParam is the address of the game
+// module interface's NivraHallMessage record (Game/NivraGameHost.h):
 //
 //   int32_t first, second     both non-zero, or the message is dropped
 //   const char16_t* name      may be null
 //   const char16_t* text      may be null (read as empty)
 //
-// readHallMessage is the one place that knows the layout, so a versioned
-// record of the game module's interface replaces it alone.
+// readHallMessage is the one place that reads the record.
 #include <cstdint>
 
 #include "Common/String.h"

@@ -31,7 +31,7 @@ Text TextArgument(const InvokeArguments* arguments, int32_t index) {
 // Logs the player off to the exit address, or to the answer's login-done address.
 void Kick() {
   const LauncherState& state = GetLauncherState();
-  const String& target = state.exitAddress.IsEmpty() ? launcherNetState().loginDoneAddress : state.exitAddress;
+  const String& target = state.exitAddress.IsEmpty() ? GetLauncherNetState().loginDoneAddress : state.exitAddress;
   if (target.IsEmpty()) return;
   PrintMessage(u"[MC] Logoff to %ls", target);
   switchLocation(false, target.Buffer());

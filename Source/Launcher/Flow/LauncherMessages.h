@@ -36,7 +36,6 @@ namespace Nivra {
 
 struct MainWindowMessage;
 struct FrameMessage;
-struct NetState;
 class FrameWindow;
 class ScriptObject;
 
@@ -88,8 +87,5 @@ void askCleanCache();
 // MSG_SETUPPLUGIN: starts the plugin setup program elevated.
 void runPluginSetup();
 
-// The launcher's download slots and last info-server answer (one record for
-// the whole run).
-NetState& launcherNetState();
 
 }  // namespace Nivra

@@ -36,7 +36,7 @@ void PageNamedServer(Text name) {
 }
 
 void Logoff() {
-  const String& address = launcherNetState().loginDoneAddress;
+  const String& address = GetLauncherNetState().loginDoneAddress;
   if (address.IsEmpty()) return;
   PrintMessage(u"[MC] Logoff to %ls", address);
   switchLocation(false, address.Buffer());

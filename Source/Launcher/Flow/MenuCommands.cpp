@@ -110,14 +110,14 @@ void Minimise() {
   ShowWindow(MainHandle(), SW_MINIMIZE);
 }
 
+// A page of the menu row (forum, payment, service...) stays in sight once it
+// has loaded, as the game page does; loaded, it takes the logo's place.
 void OpenAsPage(int32_t id, Text address) {
   if (GetLauncherState().mcType == kMcLocalLoader) {
     ShowWindow(GameHandle(), SW_HIDE);
     SetFocus(nullptr);
   }
-  // A page the player opened from the menu stays visible once it has loaded
-  // (navigationStarted as its document routine would hide it right away).
-  ShowMainPage(id, address, nullptr, true);
+  ShowMainPage(id, address, documentCompleted, true);
 }
 
 bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix) {

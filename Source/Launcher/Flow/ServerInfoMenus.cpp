@@ -81,13 +81,8 @@ void StartSetupProgramDownload(NetState& net) {
 
 }  // namespace
 
-NetState& launcherNetState() {
-  static NetState sState;
-  return sState;
-}
-
 void applyServerInfo() {
-  NetState& net = launcherNetState();
+  NetState& net = GetLauncherNetState();
   if (net.imSwitch == u"1" && !net.imAddress.IsEmpty()) OpenAnsweredIm(net.imAddress.Buffer());
   UpdateItem(kUserItem, u"", net.userCaption.Buffer(), kItemShown);
   SetServerLabel(kServerDropDownSlot, net.currentServerName.Buffer());
@@ -97,7 +92,7 @@ void applyServerInfo() {
 }
 
 void pollServerInfo() {
-  NetState& net = launcherNetState();
+  NetState& net = GetLauncherNetState();
   if (!pollNetState(net.main)) return;
   // The same slot carries the plugin setup program, which the poll has saved.
   if (net.main.kind != _NET_KIND_SERVER_INFO) return;
@@ -130,7 +125,7 @@ void pollServerInfo() {
 void changeServer(uint32_t slot, int32_t comboId) {
   FrameComboBox* box = FindFrameComboBox(slot, comboId);
   if (box == nullptr || box->control == nullptr) return;
-  NetState& net = launcherNetState();
+  NetState& net = GetLauncherNetState();
   LResult selected = SendMessage(box->control, CB_GETCURSEL, 0, 0);
   if (selected < 0 || selected >= net.serverNames.Length()) return;
   String name = net.serverNames[int32_t(selected)];

@@ -151,7 +151,7 @@ TEST_F(MenuWindowsTest, InfoAnswerFillsTheDropDownAndItsChoiceSwitchesServer) {
   state.infoServer.resultKey = u"code";
   state.infoServer.successValue = u"0";
   GetLauncherGlobals().lastPageAddress = u"http://127.0.0.1:9/game?skey=2";
-  NetState& net = launcherNetState();
+  NetState& net = GetLauncherNetState();
   const InfoServerSettings& info = state.infoServer;
   startServerInfoQuery(net, info.queryTemplate.Buffer(), info.keyName1.Buffer(), info.keyName2.Buffer(),
                        GetLauncherGlobals().lastPageAddress.Buffer(), info.signTemplate.Buffer());
@@ -257,7 +257,7 @@ TEST_F(MenuWindowsTest, OpenVideoInvokeOpensTheFloatingWindowOrLogsTheCount) {
   Rect rect = ScreenRectOf(video->hwnd);
   EXPECT_EQ(rect.left, kMainX + 40);  // truncated, relative to the main window
   EXPECT_EQ(rect.Width(), 320);
-  EXPECT_TRUE(BrowserTest::RunUntil([&] { return loads == 1; }));
+  EXPECT_TRUE(BrowserTest::RunUntil([&] { return loads == 1 && isDocumentComplete(video->host); }));
   // An empty address opens nothing.
   InvokeArguments empty;
   for (double value : {0, 0, 1, 1}) empty.values.Append(number(value));
@@ -300,6 +300,8 @@ TEST_F(MenuWindowsTest, PageNoticesFlashAndNameTheImEntry) {
   MainWindow& main = *GetLauncherState().mainWindow;
   ASSERT_TRUE(BrowserTest::RunUntil([&] { return Logged("[MC] Got gs name: S9"); }));
   EXPECT_TRUE(Logged("[MC] Got new message"));
+  // A page of the menu row stays in sight once loaded.
+  EXPECT_TRUE(IsWindowVisible(GetLauncherState().pageList.Pages()[0].second->hwnd));
   EXPECT_EQ(main.flashId, 1012);
   EXPECT_EQ(std::u16string(Item(1012)->label.Buffer()), u"S9");
   EXPECT_EQ(Item(1012)->visibleIn, kVisibleAlways);

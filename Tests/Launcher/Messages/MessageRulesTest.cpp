@@ -5,6 +5,7 @@
 
 #include "Launcher/Flow/HallMessage.h"
 #include "Launcher/Flow/LauncherMessages.h"
+#include "Launcher/Game/NivraGameHost.h"
 #include "MessagesTestSupport.h"
 #include "Net/NetState.h"
 #include "Platform/Ui/MessageQueue.h"
@@ -21,7 +22,7 @@ TEST_F(MessageRulesTest, EachMessageDoesWhatItSays) {
          ":newFrameWin(5, 'setup', 0, 0, 200, 100, 2)");
   LauncherState& state = GetLauncherState();
   LauncherGlobals& globals = GetLauncherGlobals();
-  HallMessage hall{3, 4, u"hall", u"hello"}, dropped{0, 4, u"hall", u"hello"};
+  NivraHallMessage hall{3, 4, u"hall", u"hello"}, dropped{0, 4, u"hall", u"hello"};
   struct Row {
     const char* name;
     std::function<void()> send;
@@ -43,7 +44,7 @@ TEST_F(MessageRulesTest, EachMessageDoesWhatItSays) {
        "[MC] _WM_INVOKE called, ", [&] { return !Logged("Logoff"); }},
       {"kick function", [&] {
          state.kickFunction = u"kick";
-         launcherNetState().loginDoneAddress = u"http://127.0.0.1:9/done";
+         GetLauncherNetState().loginDoneAddress = u"http://127.0.0.1:9/done";
          SendMessage(Main(), 1086, WParam(u"kick"), 0);
        }, true, "[MC] Logoff to http://127.0.0.1:9/done", nullptr},
       {"logoff", [&] { SendMessage(Main(), 1125, 0, 0); }, true, "[MC] Logoff to http://127.0.0.1:9/done", nullptr},

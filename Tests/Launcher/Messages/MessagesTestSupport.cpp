@@ -14,6 +14,8 @@
 #include "Platform/Ui/Tray.h"
 #include "Platform/Ui/Window.h"
 #include "Shell/TrayIcon.h"
+#include "Window/BrowserHost.h"
+#include "Window/WebWindow.h"
 #include "XProbe.h"
 
 namespace MessagesTest {
@@ -43,7 +45,7 @@ void ResetLauncher() {
   globals.resizing = 0;
   globals.launcherWindowShown = 0;
   globals.lastPageAddress = u"";
-  NetState& net = launcherNetState();
+  NetState& net = GetLauncherNetState();
   freeTaskThread(net.main.task);
   net.main.task = nullptr;
   net.main.kind = _NET_KIND_NONE;
@@ -106,6 +108,15 @@ void LauncherFixture::SetUp() {
 
 void LauncherFixture::TearDown() {
   SetMessageBoxResponder({});
+  // Pages finish loading before they go: a view destroyed mid-load releases
+  // script state inside the page engine that the sanitizer build misreads.
+  std::vector<WebWindow*> pages{GetLauncherGlobals().imWindow, GetLauncherGlobals().videoWindow};
+  for (const auto& entry : GetLauncherState().pageList.Pages()) pages.push_back(entry.second);
+  BrowserTest::RunUntil([&] {
+    for (WebWindow* page : pages)
+      if (page != nullptr && page->host != nullptr && !isDocumentComplete(page->host)) return false;
+    return true;
+  }, 5000);
   destroyImAndVideoWindows();
   LauncherState& state = GetLauncherState();
   state.pageList.destroyPages();

@@ -65,13 +65,21 @@ TEST_F(QuitQuestionTest, AnExitAddressIsShownInsteadOfAsking) {
   server.Page("/bye", "<html><body>bye</body></html>");
   std::string exit = server.Url("/bye");
   GetLauncherState().exitAddress = NivraTest::Wide(exit).c_str();
+  // The launcher page, which the exit page replaces.
+  WebWindow* launcherPage = createWebWindow(Main(), 0, 0, 400, 300, kWebWindowChild);
+  GetLauncherState().pageList.addLauncherPage(launcherPage);
   for (uint32_t how : {0u, 1u}) {
     if (how == 0) PostMessage(Main(), WM_CLOSE, 0, 0);
     else menuCommand(1007, u"", u"");
     EXPECT_TRUE(QuitPosted()) << how;  // the pass ends; the next one shows the exit page
     EXPECT_EQ(asked, 0) << how;
     EXPECT_EQ(GetLauncherGlobals().quitState, kRunning) << how;
+    EXPECT_TRUE(BrowserTest::RunUntil([&] {
+      char16_t location[kLocationLength + 1] = {};
+      return getLocation(launcherPage->host, location) && std::u16string(location) == NivraTest::Wide(exit);
+    })) << how;
   }
+  EXPECT_TRUE(Logged("[MC] Exit to " + exit));
 }
 
 // The script's confirm window (slot 3): label 1 carries the question and its
