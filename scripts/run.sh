@@ -136,4 +136,8 @@ status=0
 "$build/Demo/player/nivra-demo-player" --launcher-pid "$launcher" --game-log "$demo/game.log" \
   --site-log "$demo/site.log" --shots "$demo/shots" --user demo --password vurn-demo \
   --timeout "${NIVRA_DEMO_STEP_TIMEOUT:-90}" || status=$?
+if ((status == 0)); then
+  wait "$launcher" || status=$?
+  echo "The launcher ended with exit code $status."
+fi
 exit "$status"

@@ -210,6 +210,12 @@ Picture WaitForSitePage(const std::string& what, const Box& box, const Picture& 
   return last;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 bool SiteLogHas(const std::string& part) { return ReadFile(gOptions.siteLog).find(part) != std::string::npos; }
 
 // The demo game notes its first frame in its call log.
@@ -304,7 +310,7 @@ void Play() {
     launcher = FindWindow([](const Box& box) { return box.width == 1022 && box.height == 610; });
     return launcher.id != 0;
   });
-  Box page{0, launcher.x + pageX, launcher.y + pageY, pageWidth, pageHeight};
+  Box page = Box{0, launcher.x + pageX, launcher.y + pageY, pageWidth, pageHeight};
     SaveShot("launcher-window", launcher);
 
   gStep = "login page";
@@ -361,10 +367,25 @@ void Play() {
   });
   SaveShot("game-later", main);
 
+  gStep = "exit page";
+  // Closing the main window (as a window manager does) leaves the game for
+  // the configuration's exit page, the server list, in the launcher window.
+  size_t lists = Count(ReadFile(gOptions.siteLog), "GET /zonelist_m.html -> 200");
+  CloseWindow(main.id);
+  WaitUntil("main window closed and the launcher window back", [&] {
+    launcher = FindWindow([](const Box& box) { return box.width == 1022 && box.height == 610; });
+    return launcher.id != 0 && FindWindow([&](const Box& box) { return box.id == main.id; }).id == 0;
+  });
+  WaitUntil("exit page requested from the site",
+            [&] { return Count(ReadFile(gOptions.siteLog), "GET /zonelist_m.html -> 200") > lists; });
+  page = Box{0, launcher.x + pageX, launcher.y + pageY, pageWidth, pageHeight};
+  WaitForSitePage("exit page shown in the launcher window", page, Picture());
+  SaveShot("exit-page", launcher);
+
   gStep = "quit question";
   std::set<Window> before;
   for (const Box& box : ViewableWindows()) before.insert(box.id);
-  CloseWindow(main.id);
+  Click(launcher.x + 791 + 30, launcher.y + 20);  // the launcher window's close button
   Box question;
   WaitUntil("quit question on the screen", [&] {
     question = FindWindow([&](const Box& box) { return before.count(box.id) == 0; });
@@ -372,13 +393,29 @@ void Play() {
   });
   Sleep(500);  // let it paint
   SaveShot("quit-question", question);
-  MoveTo(question.x + question.width / 2, question.y + question.height / 2);
-  PressKey(XK_Return);  // the box's default answer: quit
+  if (question.width == 349 && question.height == 164) {
+    // The second configuration asks in its confirm window: its OK button.
+    Click(question.x + 140 + 35, question.y + 125 + 10);
+  } else {
+    MoveTo(question.x + question.width / 2, question.y + question.height / 2);
+    PressKey(XK_Return);  // the message box's default answer: quit
+  }
 
   gStep = "shutdown";
+  // The site offers a plugin setup program, which the launcher downloads once
+  // it has the game parameters; at the quit the launcher then offers to run
+  // it (356 x 238). The player declines with the offer's close button.
+  bool offered = false;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(gOptions.timeout);
   while (LauncherRunning()) {
     if (std::chrono::steady_clock::now() > end) Stop("the launcher did not end after the quit was confirmed");
+    Box offer = FindWindow([](const Box& box) { return box.width == 356 && box.height == 238; });
+    if (offer.id != 0 && !offered) {
+      offered = true;
+      Sleep(500);  // let it paint
+      SaveShot("plugin-offer", offer);
+      Click(offer.x + 320 + 11, offer.y + 10 + 11);
+    }
     Sleep(100);
   }
   std::printf("player: the launcher ended after the quit question; screenshots in %s\n", gOptions.shots.c_str());

@@ -12,4 +12,9 @@ LauncherGlobals& GetLauncherGlobals() {
   return sGlobals;
 }
 
+NetState& GetLauncherNetState() {
+  static NetState sNetState;
+  return sNetState;
+}
+
 }  // namespace Nivra

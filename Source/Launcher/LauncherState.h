@@ -9,6 +9,7 @@
 #include "Common/Singleton.h"
 #include "Common/String.h"
 #include "Net/InfoServer.h"
+#include "Net/NetState.h"
 #include "Platform/Thread.h"
 #include "Window/PageList.h"
 
@@ -130,5 +131,7 @@ struct LauncherGlobals {
 
 LauncherState& GetLauncherState();
 LauncherGlobals& GetLauncherGlobals();
+// The launcher's download slots and last info-server answer.
+NetState& GetLauncherNetState();
 
 }  // namespace Nivra

@@ -51,7 +51,7 @@ void TakeParams(WebWindow* page, const std::vector<TagParam>& params, const Stri
   // Without an info template the plugin setup download would start here; it
   // comes with the plugin setup offer.
   if (!info.queryTemplate.IsEmpty())
-    startServerInfoQuery(launcherNetState(), info.queryTemplate, info.keyName1, info.keyName2, address,
+    startServerInfoQuery(GetLauncherNetState(), info.queryTemplate, info.keyName1, info.keyName2, address,
                          info.signTemplate);
   if (!IsFile(state.loaderFile)) {
     PrintMessage(u"[MC] Use remote loader: %ls, %ls", url, digest);

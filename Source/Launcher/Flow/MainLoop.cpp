@@ -60,7 +60,7 @@ void endPass() {
   globals.gameSwitchPosted = 0;
   globals.loginDone = 0;
   globals.lastPageAddress = u"";
-  DownloadSlot& slot = launcherNetState().main;
+  DownloadSlot& slot = GetLauncherNetState().main;
   freeTaskThread(slot.task);
   slot.task = nullptr;
   destroyImAndVideoWindows();
