@@ -85,6 +85,19 @@ class DemoProcess {
     return Reap(seconds);
   }
 
+  // Takes whatever output has arrived, without waiting.
+  void Drain() {
+    while (ReadSome(0)) {
+    }
+  }
+
+  // Without waiting: the exit status once the program has ended (as Wait),
+  // -2 while it runs.
+  int Poll() {
+    Drain();
+    return Reap(0);
+  }
+
   // Ends the program by its process id.
   void Stop() {
     if (mPid <= 0) return;
@@ -116,18 +129,21 @@ class DemoProcess {
   }
   // The exit status; -1 after a signal, -2 when still running after the wait.
   int Reap(int seconds) {
-    for (int i = 0; i < seconds * 100; ++i) {
+    if (mPid <= 0) return mStatus;
+    for (int i = 0;; ++i) {
       int status = 0;
       if (waitpid(mPid, &status, WNOHANG) == mPid) {
         mPid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return mStatus;
       }
+      if (i >= seconds * 100) return -2;
       usleep(10000);
     }
-    return -2;
   }
 
   pid_t mPid = -1;
+  int mStatus = -1;  // the exit status once reaped
   int mOutput = -1;
   std::string mText;
 };
