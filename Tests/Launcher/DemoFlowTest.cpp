@@ -5,7 +5,6 @@
 // and quitting through real X input. Then what each party saw: the site, the
 // game module's call log and the launcher's exit code.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "DemoMd5.h"
 #include "DemoProcess.h"
 #include "XvfbServer.h"
 
@@ -27,19 +27,6 @@ std::string ReadText(const fs::path& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
-}
-
-std::string Md5Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  std::string text;
-  char pair[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    text += pair;
-  }
-  return text;
 }
 
 TEST(DemoFlow, PlayerLogsInPlaysAndQuitsThroughRealInput) {

@@ -4,7 +4,6 @@
 // loader module with its faults switched by option and at run time.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
 
 #include <cstdio>
 #include <fstream>
@@ -14,25 +13,13 @@
 
 #include "Common/Compression.h"
 #include "Common/MemoryBuffer.h"
+#include "DemoMd5.h"
 #include "DemoProcess.h"
 
 namespace NivraTest {
 namespace {
 
 const std::string kSecret = "5f1d3c9a7e2b4d6081a3c5e7092b4d6f";  // the demo configuration's sign secret
-
-std::string Md5Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  std::string text;
-  char pair[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    text += pair;
-  }
-  return text;
-}
 
 // The engine's text of a digest prints its state words last first, each word
 // least significant byte last: the digest's bytes in reverse order.
