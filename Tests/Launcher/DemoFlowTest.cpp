@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -46,7 +45,8 @@ TEST(DemoFlow, PlayerLogsInPlaysAndQuitsThroughRealInput) {
   // The reference configuration with the port stamped in, as a resource of a
   // copy of the dressed launcher.
   std::string script = ReadText(std::string(NIVRA_DEMO_SCRIPT_DIR) + "/launcher.lua");
-  script = std::regex_replace(script, std::regex("@PORT@"), port);
+  for (size_t at = script.find("@PORT@"); at != std::string::npos; at = script.find("@PORT@", at))
+    script.replace(at, 6, port);
   std::ofstream(folder / "launcher.lua", std::ios::binary) << script;
   fs::copy_file(std::string(NIVRA_DEMO_SCRIPT_DIR) + "/skinned/nivra", folder / "nivra");
   std::string add = std::string(NIVRA_TOOL_PATH) + " resources add " + (folder / "nivra").string() +

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -285,9 +285,12 @@ TEST(DemoSkin, EveryPictureTheScriptsNameIsPainted) {
   for (const char* script : {"launcher.lua", "launcher-dropdown.lua"}) {
     std::string text = ReadText(std::string(NIVRA_DEMO_SCRIPT_DIR) + "/" + script);
     ASSERT_FALSE(text.empty()) << script;
-    std::regex picture("\"([A-Za-z][A-Za-z0-9_]*\\.png)\"");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), picture); it != std::sregex_iterator(); ++it)
-      names.insert((*it)[1]);
+    // Every quoted name ending in ".png" that starts with a letter.
+    for (size_t end = text.find(".png\""); end != std::string::npos; end = text.find(".png\"", end + 1)) {
+      size_t start = text.rfind('"', end);
+      std::string name = text.substr(start + 1, end + 4 - start - 1);
+      if (start != std::string::npos && std::isalpha(static_cast<unsigned char>(name[0]))) names.insert(name);
+    }
     // Names put together in a loop: "web" .. "1.png" and so on.
     for (const char* stem : {"web", "charge", "bbs", "faq", "intro"})
       for (int s = 1; s <= 3; ++s) names.insert(std::string(stem) + std::to_string(s) + ".png");

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <regex>
+#include <map>
 #include <string>
 
 #include "Common/Compression.h"
@@ -164,9 +164,13 @@ TEST_F(DemoSiteTest, GamePagesOfferTheParametersDirectlyInAFrameOrIncomplete) {
   std::string port = std::to_string(mPort);
   auto params = [](const std::string& html) {
     std::map<std::string, std::string> found;
-    std::regex param("<param name=\"([^\"]*)\" value=\"([^\"]*)\">");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), param); it != std::sregex_iterator(); ++it)
-      found[(*it)[1]] = (*it)[2];
+    const std::string open = "<param name=\"", middle = "\" value=\"";
+    for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+      size_t name = at + open.size(), split = html.find(middle, name);
+      size_t value = split + middle.size(), end = html.find('"', value);
+      if (split == std::string::npos || end == std::string::npos) break;
+      found[html.substr(name, split - name)] = html.substr(value, end - value);
+    }
     return found;
   };
   auto page = Client().Get("/game.html?sid=1001&skey=S1001");
