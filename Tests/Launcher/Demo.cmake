@@ -19,6 +19,7 @@ add_dependencies(nivra_demo_site_tests nivra-demo-site)
 nivra_test(nivra_demo_flow_test SOURCES DemoFlowTest.cpp DEPENDS nivra_test_display OpenSSL::Crypto)
 target_compile_definitions(nivra_demo_flow_test PRIVATE NIVRA_DEMO_SCRIPT_DIR="${NIVRA_DEMO_SCRIPT_DIR}"
   NIVRA_DEMO_SITE_PATH="$<TARGET_FILE:nivra-demo-site>" NIVRA_DEMO_PLAYER_PATH="$<TARGET_FILE:nivra-demo-player>"
-  NIVRA_DEMO_GAME_MODULE="$<TARGET_FILE:nivra_demo_game>" NIVRA_TOOL_PATH="$<TARGET_FILE:nivra-tool>")
+  NIVRA_DEMO_GAME_MODULE="$<TARGET_FILE:nivra_demo_game>" NIVRA_TOOL_PATH="$<TARGET_FILE:nivra-tool>"
+  NIVRA_BROWSER_LEAKS="${CMAKE_SOURCE_DIR}/Tests/Window/browser-leaks.supp")
 add_dependencies(nivra_demo_flow_test nivra_demo_launcher nivra_demo_scripts nivra-demo-site nivra-demo-player
   nivra_demo_game nivra-tool)

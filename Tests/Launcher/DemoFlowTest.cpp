@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,13 +56,18 @@ TEST(DemoFlow, PlayerLogsInPlaysAndQuitsThroughRealInput) {
   std::ofstream(work / "mc.cfg") << "mclog\n";
 
   const std::string gameLog = (folder / "game.log").string();
+  // In sanitizer builds: the page engine and the toolkit keep allocations
+  // until exit; their stacks are told apart only when unwound in full.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string sanitizer = std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0";
   DemoProcess launcher({(folder / "nivra").string()},
                        {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
                         "XDG_DATA_HOME=" + (home / ".local/share").string(),
                         "XDG_CACHE_HOME=" + (home / ".cache").string(),
                         "XDG_DESKTOP_DIR=" + (home / "Desktop").string(), "NIVRA_DISPLAY=gtk",
                         "NIVRA_MODULE_DIGEST_1=" + Md5Hex(ReadText(NIVRA_DEMO_GAME_MODULE)),
-                        "NIVRA_DEMO_GAME_LOG=" + gameLog},
+                        "NIVRA_DEMO_GAME_LOG=" + gameLog, "ASAN_OPTIONS=" + sanitizer,
+                        "LSAN_OPTIONS=suppressions=" NIVRA_BROWSER_LEAKS ":print_suppressions=0"},
                        folder.string());
   ASSERT_TRUE(launcher.started());
   // The player reads the site's log as a file: it is kept current while the
