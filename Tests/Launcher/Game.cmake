@@ -31,9 +31,15 @@ target_include_directories(nivra_game_display_test PRIVATE ${CMAKE_SOURCE_DIR}/T
   ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display)
 target_link_libraries(nivra_game_display_test PRIVATE nivra_options nivra_launcher nivra_test_display
   PkgConfig::GAME_TEST_HTTPLIB PkgConfig::GAME_TEST_X GTest::gtest GTest::gtest_main)
+# A module that draws into the X window it is given, as a GPU renderer would.
+add_library(nivra_test_module_x_draw SHARED ${CMAKE_CURRENT_SOURCE_DIR}/Game/XDrawModule.c)
+target_include_directories(nivra_test_module_x_draw PRIVATE ${CMAKE_SOURCE_DIR}/Source/Launcher/Game)
+target_link_libraries(nivra_test_module_x_draw PRIVATE PkgConfig::GAME_TEST_X ${CMAKE_DL_LIBS})
+set_target_properties(nivra_test_module_x_draw PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/game-modules)
 target_compile_definitions(nivra_game_display_test PRIVATE NIVRA_DEMO_GAME="$<TARGET_FILE:nivra_demo_game>"
-  NIVRA_DEMO_SKIN_DIR="${NIVRA_DEMO_SKIN_DIR}")
-add_dependencies(nivra_game_display_test nivra_demo_game nivra_demo_skin)
+  NIVRA_X_DRAW_MODULE="$<TARGET_FILE:nivra_test_module_x_draw>" NIVRA_DEMO_SKIN_DIR="${NIVRA_DEMO_SKIN_DIR}")
+add_dependencies(nivra_game_display_test nivra_demo_game nivra_demo_skin nivra_test_module_x_draw)
 add_test(NAME nivra_game_display_test COMMAND nivra_game_display_test)
 set_tests_properties(nivra_game_display_test PROPERTIES TIMEOUT 300
   ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/Tests/Window/browser-leaks.supp:print_suppressions=0")

@@ -233,7 +233,8 @@ bool DescribeGameSurface(WindowHandle window, NivraSurface* surface) {
   surface->xDisplay = nullptr;
   surface->xWindow = 0;
   if (view->widget) {
-    if (!gtk_widget_get_realized(view->widget) && gtk_widget_get_toplevel(view->widget) != view->widget)
+    // Made at once when the view already sits in a native window.
+    if (!gtk_widget_get_realized(view->widget) && gtk_widget_is_toplevel(gtk_widget_get_toplevel(view->widget)))
       gtk_widget_realize(view->widget);
     if (GdkWindow* native = gtk_widget_get_window(view->widget); native && GDK_IS_X11_WINDOW(native)) {
       // A GPU renderer needs an X window of its own over the game area.

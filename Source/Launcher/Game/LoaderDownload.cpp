@@ -75,7 +75,10 @@ void startDownload() {
   StopDownloadTask(loader);
   publishProgress(&loader.progress(), 0.0f);
   loader.downloadBuffer.Clear();
-  loader.stallStart = 0;  // each attempt gets its full time
+  // Each attempt gets its full time, counted from its start: a host that never
+  // answers is left after 5 s however seldom the tick looks.
+  uint32_t now = GameLoaderNow();
+  loader.stallStart = now == 0 ? 1 : now;
   String address = loader.source;
   uint32_t index = loader.hostIndex;
   if (index >= 1 && index <= uint32_t(loader.alternateHosts.Length()) && !host.IsEmpty() &&

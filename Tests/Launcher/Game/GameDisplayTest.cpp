@@ -25,7 +25,6 @@ namespace {
 using namespace Nivra;
 using BrowserTest::RunUntil;
 
-#define NIVRA_DEMO_GAME_U u"" NIVRA_DEMO_GAME
 constexpr uint32_t kRed = 0xFF0000, kBackground = 0x203040, kBand = 0xF0C020;
 
 int32_t Forward(const MainWindowMessage& m) { return forwardMessage(m.message, m.wParam, m.lParam); }
@@ -38,10 +37,17 @@ TEST(GameDisplayTest, TheGameViewLiesAboveThePageShowsTheFramesAndTakesRealKeys)
   fs::current_path(folder);
   fs::copy_file(std::string(NIVRA_DEMO_SKIN_DIR) + "/IDR_LOADING", folder / "IDR_LOADING");
   fs::copy_file(NIVRA_DEMO_GAME, folder / "demo.so");
-  Digest md5;
-  ASSERT_TRUE(ComputeFileDigest(NIVRA_DEMO_GAME_U, FileDigestKind::kPlainMd5, &md5));
-  String md5Text = FormatDigestBytes(md5);
-  ::setenv("NIVRA_MODULE_DIGEST_1", std::string(md5Text.Buffer(), md5Text.Buffer() + md5Text.Length()).c_str(), 1);
+  fs::copy_file(NIVRA_X_DRAW_MODULE, folder / "xdraw.so");
+  // Both modules are genuine by their digests.
+  int slot = 1;
+  for (fs::path module : {folder / "demo.so", folder / "xdraw.so"}) {
+    Digest md5;
+    std::string name = module.string();
+    ASSERT_TRUE(ComputeFileDigest(std::u16string(name.begin(), name.end()).c_str(), FileDigestKind::kPlainMd5, &md5));
+    String text = FormatDigestBytes(md5);
+    ::setenv(("NIVRA_MODULE_DIGEST_" + std::to_string(slot++)).c_str(),
+             std::string(text.Buffer(), text.Buffer() + text.Length()).c_str(), 1);
+  }
 
   MainWindow main;
   ASSERT_TRUE(CreateMainWindow(&main, 100, 100, 640, 480, u"game", 0));
@@ -130,6 +136,22 @@ TEST(GameDisplayTest, TheGameViewLiesAboveThePageShowsTheFramesAndTakesRealKeys)
 
   DestroyWindow(game);
   EXPECT_FALSE(isModuleLoaded());
+
+  // A module drawing straight into its X window, as a GPU renderer does: its
+  // picture shows above the page.
+  source = "LOCAL://" + (folder / "xdraw.so").string();
+  configureLoader(std::u16string(source.begin(), source.end()).c_str(), u"");
+  chooseGameFolder(u"", 0, true);
+  ASSERT_TRUE(createGameWindow(main.hwnd, 0, 0, 320, 240));
+  game = gameWindowHandle();
+  ASSERT_TRUE(isModuleLoaded());
+  EXPECT_TRUE(RunUntil([&] {
+    tickGameLoader();
+    return GetGameLoader().started() && pixel(100, 120) == 0x30A050u;
+  })) << std::hex << pixel(100, 120);
+  EXPECT_EQ(pixel(319, 239), 0x30A050u);
+  EXPECT_EQ(pixel(400, 300), kRed);
+  DestroyWindow(game);
   destroyWebWindow(page);
   DestroyWindow(main.hwnd);
   RegisterMainWindow(nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -162,6 +163,16 @@ TEST_F(LoaderTest, TheCheckedDescriptorIsWhatGetsMappedEvenWhenTheFileIsReplaced
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(ReadFile(MarkFile()), "1\n");  // the genuine module's constructor, not the other's
   dlclose(module);
+}
+
+TEST_F(LoaderTest, WhatIsNotAFileIsRefusedWithoutWaiting) {
+  std::string pipe = Folder() + "/pipe.so";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  CheckedModuleFile file;
+  EXPECT_FALSE(file.OpenAndCheck(U16(pipe).c_str()));  // returns: a pipe is never opened for reading and waited on
+  EXPECT_EQ(file.Load(), nullptr);
+  CheckedModuleFile folder;
+  EXPECT_FALSE(folder.OpenAndCheck(U16(Folder()).c_str()));
 }
 
 TEST_F(LoaderTest, ASecondLoaderInTheProcessIsRefusedBeforeMapping) {

@@ -272,23 +272,22 @@ TEST_F(MenuWindowsTest, OpenVideoInvokeOpensTheFloatingWindowOrLogsTheCount) {
 TEST_F(MenuWindowsTest, TrayClickHidesToTheTrayOnlyWhereATrayShows) {
   addTrayIcon(Main(), u"Nivra");
   ASSERT_FALSE(TrayHostExists());  // a bare X server
+  auto clickTray = [&] { ClickTrayIcon(Main(), 0, WM_LBUTTONDOWN, WM_LBUTTONUP); };
+  auto shown = [&] { return IsWindowVisible(Main()) && !IsIconic(Main()); };
   // No tray shows the icon: the window goes to the task bar and comes back.
-  ClickTrayIcon(Main(), 0, WM_LBUTTONDOWN, WM_LBUTTONUP);
-  BrowserTest::RunFor(100);
-  EXPECT_TRUE(IsIconic(Main()));
-  ClickTrayIcon(Main(), 0, WM_LBUTTONDOWN, WM_LBUTTONUP);
-  BrowserTest::RunFor(100);
-  EXPECT_TRUE(IsWindowVisible(Main()) && !IsIconic(Main()));
+  clickTray();
+  EXPECT_TRUE(BrowserTest::RunUntil([&] { return IsIconic(Main()); }, 5000));
+  EXPECT_TRUE(IsWindowVisible(Main()));
+  clickTray();
+  EXPECT_TRUE(BrowserTest::RunUntil(shown, 5000));
   // With a tray the window hides, the icon stays, and a click shows it again.
   UiTest::BecomeSystemTray();
   ASSERT_TRUE(TrayHostExists());
   menuCommand(1011, u"", u"");  // the tray button
-  BrowserTest::RunFor(100);
-  EXPECT_FALSE(IsWindowVisible(Main()));
+  EXPECT_TRUE(BrowserTest::RunUntil([&] { return !IsWindowVisible(Main()); }, 5000));
   EXPECT_TRUE(TrayHas(Main()));
-  ClickTrayIcon(Main(), 0, WM_LBUTTONDOWN, WM_LBUTTONUP);
-  BrowserTest::RunFor(100);
-  EXPECT_TRUE(IsWindowVisible(Main()));
+  clickTray();
+  EXPECT_TRUE(BrowserTest::RunUntil(shown, 5000));
   EXPECT_TRUE(TrayHas(Main()));
 }
 
@@ -301,7 +300,10 @@ TEST_F(MenuWindowsTest, PageNoticesFlashAndNameTheImEntry) {
   ASSERT_TRUE(BrowserTest::RunUntil([&] { return Logged("[MC] Got gs name: S9"); }));
   EXPECT_TRUE(Logged("[MC] Got new message"));
   // A page of the menu row stays in sight once loaded.
-  EXPECT_TRUE(IsWindowVisible(GetLauncherState().pageList.Pages()[0].second->hwnd));
+  WebWindow* page = GetLauncherState().pageList.Pages()[0].second;
+  EXPECT_TRUE(BrowserTest::RunUntil([&] { return isDocumentComplete(page->host) && IsWindowVisible(page->hwnd); }));
+  BrowserTest::RunFor(100);
+  EXPECT_TRUE(IsWindowVisible(page->hwnd));
   EXPECT_EQ(main.flashId, 1012);
   EXPECT_EQ(std::u16string(Item(1012)->label.Buffer()), u"S9");
   EXPECT_EQ(Item(1012)->visibleIn, kVisibleAlways);

@@ -178,17 +178,6 @@ void LauncherFixture::Click(int x, int y) {
   BrowserTest::RunFor(100);
 }
 
-void LauncherFixture::PressUserButton(uint32_t slot) {
-  FrameWindow* window = Frame(slot);
-  ASSERT_NE(window, nullptr);
-  for (int32_t i = 0; i < window->buttons.Length(); ++i) {
-    if (window->buttons[i]->kind != kUserButton) continue;
-    GetFrameWindowHooks().clickHandler(kUserButton, window->buttons[i]->scriptObject, window);
-    return;
-  }
-  FAIL() << "no user button on window " << slot;
-}
-
 void LauncherFixture::ClickUserButton(uint32_t slot) {
   FrameWindow* window = Frame(slot);
   ASSERT_NE(window, nullptr);

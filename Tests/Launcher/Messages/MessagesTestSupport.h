@@ -37,10 +37,6 @@ class LauncherFixture : public NivraTest::ScriptTest {
   void Click(int x, int y);
   // A real click in the middle of a skinned window's first user button.
   void ClickUserButton(uint32_t slot);
-  // What a click on that button does, without the input: a window whose own
-  // button hides it and that is shown again later sends the bare X server's
-  // focus back and forth between our windows (a fault of the display layer).
-  void PressUserButton(uint32_t slot);
   bool Logged(const std::string& part) { return TraceHas(part); }
 
   BrowserTest::PageServer server;

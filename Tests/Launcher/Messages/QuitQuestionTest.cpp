@@ -114,9 +114,11 @@ TEST_F(QuitQuestionTest, TheConfirmWindowCarriesOutEachWaitingAction) {
       {"quit", [&] { PostMessage(Main(), WM_CLOSE, 0, 0); }, kConfirmQuit, u"是否确定退出微端？"},
   };
   for (const Case& c : cases) {
-    // A fresh window for each question, the quit last: a skinned window
-    // shown after the quit confirmation was taken blocks the X connection
-    // (a fault of the display layer, reported).
+    // A fresh window for each question, the quit last: the quit is taken at
+    // once, and a skinned window hidden and then shown again before the X
+    // server's focus events of the hide have come back sends the focus back
+    // and forth between our windows until the X connection blocks (a fault of
+    // the display layer, reported).
     Script("_launcher:newFrameWin(3, 'confirm', 0, 0, 300, 160, 2)"
            ":addLabel(0, 10, 10, 280, 20, 'old', '', 0, 12, 0, 3)"
            ":addLabel(1, 10, 40, 280, 20, '', '', 0, 12, 0, 3)");
@@ -133,7 +135,7 @@ TEST_F(QuitQuestionTest, TheConfirmWindowCarriesOutEachWaitingAction) {
     GetWindowRect(Frame(3)->hwnd, &rect);
     EXPECT_EQ(rect.left, kMainX + (kMainWidth - 300) / 2) << c.name;
     EXPECT_EQ(GetLauncherGlobals().quitState, kRunning) << c.name;
-    PressUserButton(3);
+    ClickUserButton(3);
     bool quits = c.action == kConfirmQuit;
     EXPECT_EQ(QuitPosted(quits ? 3000 : 300), quits) << c.name;
     EXPECT_FALSE(IsWindowVisible(Frame(3)->hwnd)) << c.name;
