@@ -5,6 +5,7 @@
 #include "Common/StringEncoding.h"
 #include "Common/StringFormatter.h"
 #include "Launcher/FrameButtonClicks.h"
+#include "Launcher/Flow/FlowSteps.h"
 #include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Flow/MainLoop.h"
 #include "Launcher/Game/GameLoader.h"
@@ -105,7 +106,10 @@ void PrepareLauncherPages(LauncherState& state) {
     if (std::shared_ptr<const Image> icon = ProgramIcon()) SetWindowIcon(launcher->hwnd, ICON_BIG, icon);
     SetWindowText(launcher->hwnd, state.title);
   }
-  if (WebWindow* page = state.pageList.findLauncherPage()) navigate(page->host, state.mainPageAddress);
+  // addWebWindow has sent the page there already: a second request for the
+  // same address would only restart the load it is in.
+  WebWindow* page = state.pageList.findLauncherPage();
+  if (page != nullptr && pageAddress(page) != state.mainPageAddress) navigate(page->host, state.mainPageAddress);
   // The game hall's installer download comes with the hall link.
 }
 

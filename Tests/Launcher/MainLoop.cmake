@@ -12,5 +12,7 @@ target_link_libraries(nivra_mainloop_test PRIVATE nivra_options nivra_launcher n
 target_compile_definitions(nivra_mainloop_test PRIVATE NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>")
 add_dependencies(nivra_mainloop_test nivra-launcher)
 add_test(NAME nivra_mainloop_test COMMAND nivra_mainloop_test)
+# The sanitizer build: the page engine's own allocations and one type check
+# of its shared pointers are the library's, not ours.
 set_tests_properties(nivra_mainloop_test PROPERTIES TIMEOUT 600
-  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/Tests/Window/browser-leaks.supp:print_suppressions=0")
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/Tests/Window/browser-leaks.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${CMAKE_CURRENT_LIST_DIR}/page-engine-ubsan.supp")

@@ -5,8 +5,12 @@
 // it the way the launcher's handlers do (quit state, quit message).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +22,8 @@
 #include "Common/Utf8Text.h"
 #include "Launcher/Flow/FlowSteps.h"
 #include "Launcher/Flow/MainLoop.h"
+#include "Launcher/Game/GameLoader.h"
+#include "Common/Digest.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/LauncherWindows.h"
 #include "Launcher/ScriptLauncherClasses.h"
@@ -107,12 +113,14 @@ class MainLoopTest : public testing::Test {
     manager = std::make_unique<LuaScriptManager>();
     RegisterLauncherScripting(manager.get());
     manager->Startup();
+    InstallGameWindowHandlers();
     ASSERT_TRUE(NewFrameWin(0, u"launcher", 100, 100, 400, 300, kFrameLayered));
     GetLauncherGlobals().launcherWindow = FindFrameWindow(0);
   }
   void TearDown() override {
     LauncherState& state = GetLauncherState();
     LauncherGlobals& globals = GetLauncherGlobals();
+    unloadAll();
     state.pageList.destroyPages();
     for (uint32_t id = 0; id < 7; ++id) DestroyFrameWindow(id);
     MainWindow& main = GetLauncherMainWindow();
@@ -146,6 +154,13 @@ class MainLoopTest : public testing::Test {
     WebWindow* page = AddLauncherPage(url);
     EXPECT_TRUE(RunUntil([&] { return page->ready; })) << url;
     return page;
+  }
+  // Mode 0 on this server's address, its game pages under the quiet prefix.
+  void UseGameAddress(const std::string& path, const std::string& quietPrefix) {
+    LauncherState& state = GetLauncherState();
+    state.mcType = kMcGameAddress;
+    state.gameAddress = Wide(server.Url(path));
+    state.quietUrls.Append(Wide(server.Url(quietPrefix)));
   }
   static WindowHandle Main() { return GetLauncherMainWindow().hwnd; }
   static bool Visible(WindowHandle window) { return window != nullptr && IsWindowVisible(window); }
@@ -205,9 +220,7 @@ TEST_F(MainLoopTest, GameAddressModeRunsTheGameInTheMainWindow) {
                                   Param("param1", "a=b")));
   LauncherState& state = GetLauncherState();
   LauncherGlobals& globals = GetLauncherGlobals();
-  state.mcType = kMcGameAddress;
-  state.gameAddress = Wide(server.Url("/play?key=1"));
-  state.quietUrls.Append(Wide(server.Url("/play")));
+  UseGameAddress("/play?key=1", "/play");
   bool gameShown = false;
   Driver driver([&] {
     WebWindow* page = state.pageList.findLauncherPage();
@@ -223,6 +236,45 @@ TEST_F(MainLoopTest, GameAddressModeRunsTheGameInTheMainWindow) {
   EXPECT_TRUE(Visible(Main())) << "mode 0 keeps the main window after the pass";
 }
 
+// The whole hand-over: a game page's params configure the loader (it fetches
+// the module from liburl, checks it against libmd5 and writes it into the
+// game folder) and showGame lays the game window over the page.
+TEST_F(MainLoopTest, GamePageParamsConfigureTheLoaderAndTheGameWindowLiesOverThePage) {
+  NivraTest::TemporaryFolder folder;  // the game folder: the current one (no appName)
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+  std::string module(4096, 'm');
+  std::string digest = ToUtf8(FormatDigest(DigestStart(module.data(), module.size())));
+  std::atomic<int> fetched{0};
+  std::string host;
+  server.Http().Get("/nivra3d.lod", [&](const httplib::Request& request, httplib::Response& response) {
+    host = request.get_header_value("Host");
+    ++fetched;
+    response.set_content(module, "application/octet-stream");
+  });
+  server.Page("/play", ParamsPage(Param("libmd5", digest) + Param("liburl", server.Url("/nivra3d.lod"))));
+  LauncherState& state = GetLauncherState();
+  UseGameAddress("/play", "/play");
+  bool over = false;
+  Driver driver([&] {
+    WebWindow* page = state.pageList.findLauncherPage();
+    WindowHandle game = gameWindowHandle();
+    over = page != nullptr && game != nullptr && GetParent(game) == page->hwnd && GetParent(page->hwnd) == Main() &&
+           Visible(game) && Visible(page->hwnd) && std::filesystem::exists(folder / "nivra3d.lod");
+    return over;
+  });
+  runMainLoop();
+  EXPECT_FALSE(driver.timedOut) << gLog;
+  EXPECT_TRUE(over) << gLog;
+  EXPECT_GE(fetched.load(), 1) << gLog;
+  EXPECT_NE(host.find("127.0.0.1"), std::string::npos) << host;
+  std::ifstream written(folder / "nivra3d.lod", std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(written), {}) == module) << "the module file differs";
+  EXPECT_EQ(gameWindowHandle(), nullptr) << "the pass's end destroys the game window";
+  ASSERT_EQ(chdir(previous), 0);
+}
+
 // Mode 2: no page at all; the main window shows and the game tick runs.
 TEST_F(MainLoopTest, LocalLoaderModeStartsWithoutAPage) {
   LauncherState& state = GetLauncherState();
@@ -230,10 +282,8 @@ TEST_F(MainLoopTest, LocalLoaderModeStartsWithoutAPage) {
   state.loaderFile = u"/nonexistent/nivra3d.lod";
   bool mainShown = false;
   Driver driver([&] {
-    mainShown = Visible(Main()) && !Visible(FindFrameWindow(0)->hwnd);
-    if (state.gameWindow != nullptr) {
-      EXPECT_EQ(GetParent(static_cast<WindowHandle>(state.gameWindow)), Main());
-    }
+    WindowHandle game = gameWindowHandle();
+    mainShown = Visible(Main()) && !Visible(FindFrameWindow(0)->hwnd) && game != nullptr && GetParent(game) == Main();
     return mainShown;
   });
   runMainLoop();
@@ -379,6 +429,16 @@ TEST_F(MainLoopTest, SwitchLocationChoosesTheModeFromTheAddress) {
   EXPECT_TRUE(RunUntil([&] { return pageAddress(fresh) == Wide(server.Url("/login")) && fresh->ready; }));
 }
 
+// Reads the program's log while waiting (up to 40 s: the sanitizer build is
+// slow to start the page engine) for the X server to show rgb at (x, y).
+bool WaitForPixel(NivraTest::LauncherProcess& launcher, int x, int y, uint32_t rgb) {
+  for (int i = 0; i < 800; ++i) {
+    if (UiTest::ProbePixel(x, y) == rgb) return true;
+    launcher.WaitFor("\x01", 50);
+  }
+  return false;
+}
+
 // The launcher program itself on this display: a script that adds a page
 // shows the launcher window with it, and a stop from the system ends the run.
 TEST(LauncherProgram, ShowsTheLauncherPageAndEndsOnStop) {
@@ -390,14 +450,28 @@ TEST(LauncherProgram, ShowsTheLauncherPageAndEndsOnStop) {
                                       {"HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config",
                                        "XDG_DATA_HOME=" + folder / "home/share", "NIVRA_DISPLAY=gtk"});
   ASSERT_TRUE(launcher.WaitFor("[MC] Show frame window, 0, 0")) << launcher.Log();
-  bool red = false;
-  for (int i = 0; i < 300 && !red; ++i) {
-    red = UiTest::ProbePixel(40 + 150, 30 + 100) == 0xCC0000;
-    BrowserTest::RunFor(50);
-  }
+  bool red = WaitForPixel(launcher, 40 + 150, 30 + 100, 0xCC0000);
   EXPECT_TRUE(red) << "the page is not on the screen: " << std::hex << UiTest::ProbePixel(190, 130) << "\n"
                    << launcher.Log();
   launcher.Stop();
+  EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
+  EXPECT_NE(launcher.Log().find("[MC] Shutdown complete"), std::string::npos) << launcher.Log();
+}
+
+// Closing the launcher window (here through its page, as a window manager's
+// close button does) asks the quit question; a yes ends the program normally.
+TEST(LauncherProgram, ClosingTheLauncherWindowAsksAndEnds) {
+  PageServer server;
+  server.Page("/green", "<html><body style='margin:0;background:#00cc00'></body></html>");
+  NivraTest::TemporaryFolder folder;
+  folder.Write("launcher.lua", "_launcher:addWebWindow(40, 30, 300, 200, '" + server.Url("/green") + "', 2, true)\n");
+  NivraTest::LauncherProcess launcher(
+      NIVRA_LAUNCHER_PATH, {}, folder.Path(),
+      {"HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config", "XDG_DATA_HOME=" + folder / "home/share",
+       "NIVRA_DISPLAY=gtk", "NIVRA_MESSAGE_BOX_ANSWER=yes"});
+  bool shown = WaitForPixel(launcher, 190, 130, 0x00CC00);
+  ASSERT_TRUE(shown) << launcher.Log();
+  UiTest::SendCloseRequest(UiTest::TopLevelAt(190, 130));
   EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
   EXPECT_NE(launcher.Log().find("[MC] Shutdown complete"), std::string::npos) << launcher.Log();
 }

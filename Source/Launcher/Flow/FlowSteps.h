@@ -1,7 +1,7 @@
 #pragma once
 // The pieces the main loop's files share: the passes, showGame, the tear-down
 // after a pass, and small helpers over the launcher's windows and pages.
-// Used only inside Launcher/Flow. User-interface thread only.
+// Used inside Source/Launcher only. User-interface thread only.
 #include <cstdint>
 
 #include "Common/Array.h"
