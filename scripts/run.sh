@@ -1,6 +1,143 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the launcher with the given arguments.
+# Runs the demo: installs what is missing, builds the launcher, the operator
+# tool, the demo site and the demo game module, starts the site, and runs the
+# launcher with the demo operator's configuration in a home folder of its own.
+#
+#   bash scripts/run.sh [-- LAUNCHER-ARGUMENTS...]
+#
+# With a display (DISPLAY set) a person plays. Without one the same flow runs
+# under a private Xvfb with the scripted player, which saves a screenshot at
+# each step and exits non-zero, saying where it stopped, when a step times out.
+# Settings: NIVRA_DEMO_DIR (the demo's folder, default build/demo; emptied at
+# each run), NIVRA_DEMO_SCRIPT (launcher.lua, the reference configuration, or
+# launcher-dropdown.lua, which adds the confirm window and server drop-down),
+# NIVRA_DEMO_SITE_OPTIONS (the site's fault switches; default none on a
+# desktop, "--stall 127.0.0.1" without a display), NIVRA_DEMO_STEP_TIMEOUT
+# (seconds per player step, default 90). docs/demo.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/build.sh" nivra-launcher nivra-tool >/dev/null
-exec "$root/build/Source/Launcher/nivra-launcher" "$@"
+
+script="${NIVRA_DEMO_SCRIPT:-launcher.lua}"
+if [[ "$script" != launcher.lua && "$script" != launcher-dropdown.lua ]]; then
+  echo "run.sh: NIVRA_DEMO_SCRIPT is launcher.lua or launcher-dropdown.lua" >&2
+  exit 2
+fi
+args=()
+if (($#)); then
+  [[ "$1" == "--" ]] && shift
+  args=("$@")
+fi
+
+build="$(bash "$root/scripts/build.sh" nivra-launcher nivra-tool nivra-demo-site nivra-demo-player \
+  nivra_demo_scripts nivra_demo_launcher)"
+# The demo game module comes with the game loader; until then the game page
+# stays on its loading screen.
+module=""
+targets="$(cmake --build "$build" --target help)"
+if grep -q '^nivra_demo_game:' <<<"$targets"; then
+  cmake --build "$build" --target nivra_demo_game >&2
+  module="$build/Demo/game/nivra_demo_game.so"
+fi
+
+demo="${NIVRA_DEMO_DIR:-$build/demo}"
+# Only a folder this script made is ever emptied.
+if [[ -e "$demo" && ! -e "$demo/.nivra-demo" ]]; then
+  echo "run.sh: $demo exists and is not a demo folder; set NIVRA_DEMO_DIR elsewhere" >&2
+  exit 1
+fi
+rm -rf "$demo"
+mkdir -p "$demo/home" "$demo/shots"
+touch "$demo/.nivra-demo"
+if [[ -z "$module" ]]; then
+  module="$demo/nivra3d-missing.lod"
+  echo "The demo game module is not built in this checkout: nothing will load." >"$module"
+fi
+
+pids=()
+cleanup() {
+  # Everything this script started, by its process id, newest first.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+
+# The site; its first line is its port.
+# Without a display the module stalls on its first host, so the player sees
+# (and saves) the loading screen until the loader moves to the next host.
+site_options=()
+if [[ -n "${NIVRA_DEMO_SITE_OPTIONS+set}" ]]; then
+  read -r -a site_options <<<"$NIVRA_DEMO_SITE_OPTIONS"
+elif [[ -z "${DISPLAY:-}" ]]; then
+  site_options=(--stall 127.0.0.1)
+fi
+"$build/Demo/site/nivra-demo-site" --module "$module" "${site_options[@]}" >"$demo/site.log" 2>&1 &
+pids+=($!)
+port=""
+for _ in $(seq 100); do
+  port="$(head -n 1 "$demo/site.log" 2>/dev/null || true)"
+  [[ "$port" =~ ^[0-9]+$ ]] && break
+  port=""
+  sleep 0.1
+done
+if [[ -z "$port" ]]; then
+  echo "run.sh: the demo site did not start:" >&2
+  cat "$demo/site.log" >&2
+  exit 1
+fi
+
+# The launcher: the dressed demo program with the stamped configuration.
+sed "s/@PORT@/$port/g" "$build/Demo/script/$script" >"$demo/launcher.lua"
+mkdir -p "$demo/bin"
+cp "$build/Demo/script/skinned/nivra" "$demo/bin/nivra"
+"$build/Tools/nivra-tool" resources add "$demo/bin/nivra" launcher.lua "$demo/launcher.lua" >/dev/null
+
+# A home of its own: desktop, settings, registry and ~/nivra all live there.
+export HOME="$demo/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_DESKTOP_DIR="$HOME/Desktop"
+mkdir -p "$XDG_DESKTOP_DIR"
+# The working folder the configuration chooses ("vurn" under ~/nivra), with
+# the log switch in its mc.cfg.
+work="$HOME/nivra/vurn"
+mkdir -p "$work"
+echo "mclog" >"$work/mc.cfg"
+# The demo module is trusted for this run only.
+export NIVRA_MODULE_DIGEST_1="$(md5sum "$module" | cut -d ' ' -f 1)"
+# The demo game notes each call (and each frame) here.
+export NIVRA_DEMO_GAME_LOG="$demo/game.log"
+
+sed -n '2,7p' "$demo/site.log"
+echo "Launcher logs: $work/nivra-mc<PID>-[Trace].log and -[Error].log"
+echo "Site log: $demo/site.log; game log: $demo/game.log"
+
+if [[ -n "${DISPLAY:-}" ]]; then
+  status=0
+  (cd "$demo" && exec "$demo/bin/nivra" "${args[@]}") || status=$?
+  exit "$status"
+fi
+
+# No display: a private Xvfb and the scripted player.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$demo/display" >"$demo/xvfb.log" 2>&1 &
+pids+=($!)
+number=""
+for _ in $(seq 150); do
+  number="$(tr -dc '0-9' <"$demo/display" 2>/dev/null || true)"
+  [[ -n "$number" ]] && break
+  sleep 0.1
+done
+[[ -n "$number" ]] || { echo "run.sh: Xvfb did not start (see $demo/xvfb.log)" >&2; exit 1; }
+export DISPLAY=":$number"
+(cd "$demo" && exec "$demo/bin/nivra" "${args[@]}") &
+launcher=$!
+pids+=("$launcher")
+status=0
+"$build/Demo/player/nivra-demo-player" --launcher-pid "$launcher" --game-log "$demo/game.log" \
+  --site-log "$demo/site.log" --shots "$demo/shots" --user demo --password vurn-demo \
+  --timeout "${NIVRA_DEMO_STEP_TIMEOUT:-90}" || status=$?
+if ((status == 0)); then
+  wait "$launcher" || status=$?
+  echo "The launcher ended with exit code $status."
+fi
+exit "$status"

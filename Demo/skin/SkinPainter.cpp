@@ -406,6 +406,22 @@ void BossKeyWindow() {
   }
 }
 
+// The second demo configuration's dialogs: the confirm window (its two labels
+// carry the texts) and the server drop-down (a combo box under the current
+// server's name).
+void ConfirmAndServerWindows() {
+  Save("confirm_bg.png", 349, 164, [](cairo_t* cr) {
+    DialogBody(cr, 349, 164, "\xE6\x8F\x90\xE7\xA4\xBA", 26);  // 提示
+  });
+  Save("server_bg.png", 260, 150, [](cairo_t* cr) {
+    DialogBody(cr, 260, 150, "\xE9\x80\x89\xE6\x8B\xA9\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8", 26);  // 选择服务器
+    // The combo box's well.
+    RoundedRect(cr, 18, 70, 224, 26, 3);
+    Source(cr, kInk, 0.9);
+    cairo_fill(cr);
+  });
+}
+
 void PluginWindows() {
   auto body = [](cairo_t* cr, const std::string& title) { DialogBody(cr, 356, 238, title, 33); };
   Save("plugin1_bg.png", 356, 238, [&](cairo_t* cr) {
@@ -618,6 +634,21 @@ void MenuRow() {
     cairo_move_to(c, 17, 11), cairo_line_to(c, 17, 13);
     cairo_stroke(c);
   });
+  // The second demo configuration's player and server items.
+  icon("button_user_up.png", "button_user_hover.png", [](cairo_t* c, Rgb g) {  // a head and shoulders
+    Source(c, g);
+    cairo_arc(c, 11, 8.5, 3, 0, 2 * kPi);
+    cairo_fill(c);
+    cairo_arc(c, 11, 18, 6, kPi, 2 * kPi);
+    cairo_fill(c);
+  });
+  icon("button_server_up.png", "button_server_hover.png", [](cairo_t* c, Rgb g) {  // a list with a caret
+    Source(c, g);
+    for (double y : {6.5, 10.0, 13.5}) cairo_rectangle(c, 5, y, 8, 1.6);
+    cairo_fill(c);
+    cairo_move_to(c, 14, 9), cairo_line_to(c, 18, 9), cairo_line_to(c, 16, 12.5);
+    cairo_fill(c);
+  });
   // Behind the labels: a soft dark pill (also the blink's cover).
   Save("blur.png", 24, 22, [](cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, 24, 22);
@@ -758,6 +789,7 @@ int main(int argc, char** argv) {
   Save("bg.png", 1022, 610, LauncherBackground);
   LauncherButtons();
   BossKeyWindow();
+  ConfirmAndServerWindows();
   PluginWindows();
   CopyWindow();
   MainChrome();

@@ -105,7 +105,7 @@ TEST(Startup, LauncherRunsUntilStoppedAndShutsDownInOrder) {
   launcher.Stop();
   EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
   const std::string& log = launcher.Log();
-  EXPECT_NE(log.find("[MC] Start nivra-launcher"), std::string::npos) << log;
+  EXPECT_NE(log.find("[MC] Start nivra in"), std::string::npos) << log;
   EXPECT_NE(log.find("cmd : /regserver \"a b\""), std::string::npos) << log;
   const char* ordered[] = {"[KL] Lua ScriptManager Created", "[MC] Self-update role 0 is not built yet",
                            "[MC] Show web window", "[MC] Show game window, game stage 0, mc type 0",
@@ -122,7 +122,7 @@ TEST(Startup, ConfigurationScriptFromTheCurrentFolderRuns) {
   TemporaryFolder folder;
   folder.Write("launcher.lua", "print('script sees', _launcher.cmd, _launcher.exeName)\n");
   LauncherProcess launcher(NIVRA_LAUNCHER_PATH, {"/copy"}, folder.Path(), OwnHome(folder));
-  EXPECT_TRUE(launcher.WaitFor("script sees, /copy, nivra-launcher")) << launcher.Log();
+  EXPECT_TRUE(launcher.WaitFor("script sees, /copy, nivra\n")) << launcher.Log();
   launcher.Stop();
   EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
 }
