@@ -105,6 +105,20 @@ bool RunProgram(const std::vector<std::string>& argv) {
   return pid > 0 && WaitExit(pid) == 0;
 }
 
+ThreadTimes ProcessThreadTimes(pid_t pid) {
+  ThreadTimes times;
+  std::error_code error;
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    double run = 0, wait = 0;
+    if (in >> run >> wait) {
+      times.runMs += run / 1e6;
+      times.waitMs += wait / 1e6;
+    }
+  }
+  return times;
+}
+
 std::string FileMd5(const fs::path& path) {
   std::string text = ProgramOutput({NIVRA_TOOL, "md5", path.string()});
   return text.substr(0, std::min(text.find_first_of(" \n"), text.size()));
@@ -174,6 +188,7 @@ std::vector<std::pair<TopLevel, Clock::time_point>> RootWatch::Poll(Clock::durat
     switch (event.type) {
       case CreateNotify: {
         const XCreateWindowEvent& e = event.xcreatewindow;
+        if (!mFirstCreated) mFirstCreated = now;
         mWindows[e.window] = {e.window, e.x, e.y, e.width, e.height, false};
         break;
       }
@@ -312,9 +327,13 @@ void DemoRun::MakeHome(const fs::path& module) {
 }
 
 pid_t DemoRun::StartLauncher(const std::vector<std::string>& arguments) {
-  int out = ::open((mFolder / "launcher.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   std::vector<std::string> argv{(mFolder / "bin/nivra").string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return StartProgram(argv);
+}
+
+pid_t DemoRun::StartProgram(const std::vector<std::string>& argv) {
+  int out = ::open((mFolder / "launcher.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   pid_t pid = Spawn(argv, out, mFolder);
   if (out >= 0) ::close(out);
   return pid;

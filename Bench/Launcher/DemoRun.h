@@ -68,6 +68,8 @@ class RootWatch {
   // Returns the windows mapped during this call with the time each was seen.
   std::vector<std::pair<TopLevel, Clock::time_point>> Poll(Clock::duration wait);
   const std::map<Window, TopLevel>& windows() const { return mWindows; }
+  // When the first top-level window was made since this watch began.
+  std::optional<Clock::time_point> firstCreated() const { return mFirstCreated; }
   // The share of pixels of one row of a window (its middle row) that have
   // the colour 0xRRGGBB; -1 when the row cannot be read.
   double RowShare(const TopLevel& window, unsigned colour);
@@ -75,6 +77,7 @@ class RootWatch {
  private:
   Display* mDisplay = nullptr;
   std::map<Window, TopLevel> mWindows;
+  std::optional<Clock::time_point> mFirstCreated;
 };
 
 class DemoRun {
@@ -96,6 +99,8 @@ class DemoRun {
   // Starts the launcher with these arguments in the demo folder; its output
   // goes to launcher.out there. Returns its process id, -1 on failure.
   pid_t StartLauncher(const std::vector<std::string>& arguments);
+  // Starts another program the same way (its output to launcher.out too).
+  pid_t StartProgram(const std::vector<std::string>& argv);
   // Ends the launcher as a session's end does (SIGTERM: a confirmed quit,
   // normal shutdown), by force after 15 s. Returns its exit status.
   int StopLauncher(pid_t pid);
@@ -138,6 +143,13 @@ class GameWatch {
   TimedLines mLines;
   std::thread mThread;
 };
+
+// The time a process's live threads have run on a core, and the time they
+// have waited for one while ready to run (/proc/PID/task/*/schedstat).
+struct ThreadTimes {
+  double runMs = 0, waitMs = 0;
+};
+ThreadTimes ProcessThreadTimes(pid_t pid);
 
 // Runs a program and waits for it; true when it exited with 0.
 bool RunProgram(const std::vector<std::string>& argv);

@@ -18,6 +18,9 @@
 //   module_created  the module's create call (the file checked against the
 //                   accepted digests, mapped, its exports found)
 //   first_render    the module's first frame handed to the launcher
+// and cpu / cpu_wait: the time the launcher's threads ran on a core, and
+// waited for one while ready, between the page's answer and the frame seen
+// (a download worker thread that has ended by then is not counted).
 // Each repetition starts a fresh launcher with no module in the game folder,
 // so every run downloads it.
 #include <benchmark/benchmark.h>
@@ -101,11 +104,15 @@ void BM_GamePageToFirstFrame20MiB(benchmark::State& state) {
     const Clock::duration limit = std::chrono::seconds(60);
     Clock::time_point start = Clock::now();
     std::optional<Clock::time_point> answered = run.siteLines().WaitFor("GET /game.html", siteFrom, limit);
+    ThreadTimes before = ProcessThreadTimes(pid), after;
     std::optional<Clock::time_point> seen;
     while (answered && !seen && Clock::now() - start < limit) {
       watch.Poll(std::chrono::milliseconds(2));
       const TopLevel* main = MainWindow(watch);
-      if (main && watch.RowShare(*main, kGameBackground) > 0.3) seen = Clock::now();
+      if (main && watch.RowShare(*main, kGameBackground) > 0.3) {
+        seen = Clock::now();
+        after = ProcessThreadTimes(pid);
+      }
     }
     auto since = [&](TimedLines& lines, const char* text, size_t from) {
       std::optional<Clock::time_point> at = lines.WaitFor(text, from, std::chrono::seconds(1));
@@ -115,6 +122,8 @@ void BM_GamePageToFirstFrame20MiB(benchmark::State& state) {
     state.counters["module_written"] = since(game.lines(), "renamed nivra3d.lod", 0);
     state.counters["module_created"] = since(game.lines(), "game create", 0);
     state.counters["first_render"] = since(game.lines(), "game frame", 0);
+    state.counters["cpu"] = after.runMs - before.runMs;
+    state.counters["cpu_wait"] = after.waitMs - before.waitMs;
     run.StopLauncher(pid);
     if (!seen) {
       state.SkipWithError(answered ? "no game frame on the screen within 60 s" : "the game page was not asked for");

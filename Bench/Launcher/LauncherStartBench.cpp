@@ -4,6 +4,21 @@
 // the process to the moment the X server reports the launcher window
 // (1022 x 610, the reference configuration's size) mapped. Each repetition is
 // one start, ended afterwards as a session's end does (SIGTERM).
+//
+// Counters, in milliseconds from the start:
+//   first_window     the process made its first X window: the program and
+//                    its libraries are loaded and the toolkit has opened the
+//                    display
+//   progress_window  the start-up progress window (skinned window 6, 325 x
+//                    149) mapped: the configuration script has run, the page
+//                    engine is set up and the working folder chosen
+//   cpu              the time the program's threads ran on a core up to the
+//                    map (threads that ended before are not counted; nor are
+//                    the page engine's own processes)
+//   cpu_wait         the time they were ready but waited for a core: on the
+//                    shared machine much of the figure
+// The competitor is the least a program on the same toolkit and page engine
+// does: a bare 1022 x 610 GTK window with a web view loading the login page.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,20 +39,33 @@ bool Ended(pid_t pid) {
   return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
-// Starts the launcher and waits for its window; the time from the start to
-// the map, or nothing when it did not come within 30 s.
-std::optional<Clock::duration> StartToWindowMapped(DemoRun& run) {
+struct StartTimes {
+  Clock::duration mapped{}, firstWindow{}, progressWindow{};
+  ThreadTimes threads;
+};
+
+// Starts the program and waits for its 1022 x 610 window; nothing when it did
+// not come within 30 s.
+std::optional<StartTimes> StartToWindowMapped(DemoRun& run, const std::vector<std::string>& argv) {
   RootWatch watch;  // watching before the process exists
   if (!watch.ok()) return std::nullopt;
   Clock::time_point start = Clock::now();
-  pid_t pid = run.StartLauncher({});
+  pid_t pid = run.StartProgram(argv);
   if (pid < 0) return std::nullopt;
-  std::optional<Clock::duration> taken;
-  while (!taken && Clock::now() - start < std::chrono::seconds(30) && !Ended(pid))
-    for (const auto& [window, at] : watch.Poll(std::chrono::milliseconds(100)))
-      if (window.width == 1022 && window.height == 610) taken = at - start;
+  std::optional<StartTimes> times;
+  StartTimes seen;
+  while (!times && Clock::now() - start < std::chrono::seconds(30) && !Ended(pid))
+    for (const auto& [window, at] : watch.Poll(std::chrono::milliseconds(100))) {
+      if (window.width == 325 && window.height == 149) seen.progressWindow = at - start;
+      if (window.width == 1022 && window.height == 610) {
+        seen.mapped = at - start;
+        seen.firstWindow = watch.firstCreated().value_or(at) - start;
+        seen.threads = ProcessThreadTimes(pid);
+        times = seen;
+      }
+    }
   run.StopLauncher(pid);
-  return taken;
+  return times;
 }
 
 DemoRun& Shared() {
@@ -50,26 +78,40 @@ DemoRun& Shared() {
     // The first start makes the working folder, the shortcut and the program
     // copy, and brings the program and its libraries into the page cache; the
     // measured starts are a returning player's.
-    std::optional<Clock::duration> first = StartToWindowMapped(run);
-    std::fprintf(stderr, "first start (not counted): %.1f ms\n", first ? Milliseconds(*first) : -1.0);
+    std::optional<StartTimes> first = StartToWindowMapped(run, {(run.folder() / "bin/nivra").string()});
+    std::fprintf(stderr, "first start (not counted): %.1f ms\n", first ? Milliseconds(first->mapped) : -1.0);
     return true;
   }();
   (void)warm;
   return run;
 }
 
-void BM_StartToLauncherWindowMapped(benchmark::State& state) {
+void Measure(benchmark::State& state, const std::vector<std::string>& argv) {
   DemoRun& run = Shared();
   for (auto _ : state) {
-    std::optional<Clock::duration> taken = StartToWindowMapped(run);
-    if (!taken) {
-      state.SkipWithError("no launcher window within 30 s (see launcher.out in the demo folder)");
+    std::optional<StartTimes> times = StartToWindowMapped(run, argv);
+    if (!times) {
+      state.SkipWithError("no 1022 x 610 window within 30 s (see launcher.out in the demo folder)");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(*taken).count());
+    state.counters["first_window"] = Milliseconds(times->firstWindow);
+    state.counters["cpu"] = times->threads.runMs;
+    state.counters["cpu_wait"] = times->threads.waitMs;
+    if (times->progressWindow.count()) state.counters["progress_window"] = Milliseconds(times->progressWindow);
+    state.SetIterationTime(std::chrono::duration<double>(times->mapped).count());
   }
 }
+
+void BM_StartToLauncherWindowMapped(benchmark::State& state) {
+  Measure(state, {(Shared().folder() / "bin/nivra").string()});
+}
 BENCHMARK(BM_StartToLauncherWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BareWebViewWindowMapped(benchmark::State& state) {
+  std::string login = "http://127.0.0.1:" + std::to_string(Shared().port()) + "/gamelogin_m.html?src=";
+  Measure(state, {NIVRA_BARE_WEB_WINDOW, login});
+}
+BENCHMARK(BM_BareWebViewWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
