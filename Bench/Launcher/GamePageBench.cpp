@@ -24,9 +24,8 @@
 // Each repetition starts a fresh launcher with no module in the game folder,
 // so every run downloads it.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

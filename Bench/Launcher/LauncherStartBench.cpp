@@ -12,6 +12,9 @@
 //   progress_window  the start-up progress window (skinned window 6, 325 x
 //                    149) mapped: the configuration script has run, the page
 //                    engine is set up and the working folder chosen
+//   page_window      the login page's own window (708 x 557) mapped over the
+//                    launcher window: the player sees the page (not in the
+//                    figure; the launcher window is made again at that moment)
 //   cpu              the time the program's threads ran on a core up to the
 //                    map (threads that ended before are not counted; nor are
 //                    the page engine's own processes)
@@ -40,32 +43,39 @@ bool Ended(pid_t pid) {
 }
 
 struct StartTimes {
-  Clock::duration mapped{}, firstWindow{}, progressWindow{};
+  Clock::duration mapped{}, firstWindow{}, progressWindow{}, pageWindow{};
   ThreadTimes threads;
 };
 
-// Starts the program and waits for its 1022 x 610 window; nothing when it did
-// not come within 30 s.
-std::optional<StartTimes> StartToWindowMapped(DemoRun& run, const std::vector<std::string>& argv) {
+// Starts the program and waits for its 1022 x 610 window, and then for the
+// login page's window when asked; nothing when the first did not come within
+// 30 s.
+std::optional<StartTimes> StartToWindowMapped(DemoRun& run, const std::vector<std::string>& argv,
+                                              bool waitForPage) {
   RootWatch watch;  // watching before the process exists
   if (!watch.ok()) return std::nullopt;
   Clock::time_point start = Clock::now();
   pid_t pid = run.StartProgram(argv);
   if (pid < 0) return std::nullopt;
-  std::optional<StartTimes> times;
   StartTimes seen;
-  while (!times && Clock::now() - start < std::chrono::seconds(30) && !Ended(pid))
+  bool mapped = false, paged = false;
+  while (!(mapped && (paged || !waitForPage)) && Clock::now() - start < std::chrono::seconds(30) && !Ended(pid))
     for (const auto& [window, at] : watch.Poll(std::chrono::milliseconds(100))) {
       if (window.width == 325 && window.height == 149) seen.progressWindow = at - start;
-      if (window.width == 1022 && window.height == 610) {
+      if (window.width == 708 && window.height == 557 && mapped) {
+        seen.pageWindow = at - start;
+        paged = true;
+      }
+      if (window.width == 1022 && window.height == 610 && !mapped) {
         seen.mapped = at - start;
         seen.firstWindow = watch.firstCreated().value_or(at) - start;
         seen.threads = ProcessThreadTimes(pid);
-        times = seen;
+        mapped = true;
       }
     }
   run.StopLauncher(pid);
-  return times;
+  if (!mapped) return std::nullopt;
+  return seen;
 }
 
 DemoRun& Shared() {
@@ -78,7 +88,7 @@ DemoRun& Shared() {
     // The first start makes the working folder, the shortcut and the program
     // copy, and brings the program and its libraries into the page cache; the
     // measured starts are a returning player's.
-    std::optional<StartTimes> first = StartToWindowMapped(run, {(run.folder() / "bin/nivra").string()});
+    std::optional<StartTimes> first = StartToWindowMapped(run, {(run.folder() / "bin/nivra").string()}, true);
     std::fprintf(stderr, "first start (not counted): %.1f ms\n", first ? Milliseconds(first->mapped) : -1.0);
     return true;
   }();
@@ -86,10 +96,10 @@ DemoRun& Shared() {
   return run;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& argv) {
+void Measure(benchmark::State& state, const std::vector<std::string>& argv, bool waitForPage) {
   DemoRun& run = Shared();
   for (auto _ : state) {
-    std::optional<StartTimes> times = StartToWindowMapped(run, argv);
+    std::optional<StartTimes> times = StartToWindowMapped(run, argv, waitForPage);
     if (!times) {
       state.SkipWithError("no 1022 x 610 window within 30 s (see launcher.out in the demo folder)");
       break;
@@ -98,18 +108,19 @@ void Measure(benchmark::State& state, const std::vector<std::string>& argv) {
     state.counters["cpu"] = times->threads.runMs;
     state.counters["cpu_wait"] = times->threads.waitMs;
     if (times->progressWindow.count()) state.counters["progress_window"] = Milliseconds(times->progressWindow);
+    if (times->pageWindow.count()) state.counters["page_window"] = Milliseconds(times->pageWindow);
     state.SetIterationTime(std::chrono::duration<double>(times->mapped).count());
   }
 }
 
 void BM_StartToLauncherWindowMapped(benchmark::State& state) {
-  Measure(state, {(Shared().folder() / "bin/nivra").string()});
+  Measure(state, {(Shared().folder() / "bin/nivra").string()}, true);
 }
 BENCHMARK(BM_StartToLauncherWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BareWebViewWindowMapped(benchmark::State& state) {
   std::string login = "http://127.0.0.1:" + std::to_string(Shared().port()) + "/gamelogin_m.html?src=";
-  Measure(state, {NIVRA_BARE_WEB_WINDOW, login});
+  Measure(state, {NIVRA_BARE_WEB_WINDOW, login}, false);
 }
 BENCHMARK(BM_BareWebViewWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
