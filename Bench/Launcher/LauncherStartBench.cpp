@@ -15,6 +15,9 @@
 //   page_window      the login page's own window (708 x 557) mapped over the
 //                    launcher window: the player sees the page (not in the
 //                    figure; the launcher window is made again at that moment)
+//   window_again     a second 1022 x 610 window mapped: the launcher window
+//                    made again by the display backend once its first paint
+//                    made it layered (the skinned picture appears then)
 //   cpu              the time the program's threads ran on a core up to the
 //                    map (threads that ended before are not counted; nor are
 //                    the page engine's own processes)
@@ -43,13 +46,13 @@ bool Ended(pid_t pid) {
 }
 
 struct StartTimes {
-  Clock::duration mapped{}, firstWindow{}, progressWindow{}, pageWindow{};
+  Clock::duration mapped{}, firstWindow{}, progressWindow{}, pageWindow{}, windowAgain{};
   ThreadTimes threads;
 };
 
 // Starts the program and waits for its 1022 x 610 window, and then for the
-// login page's window when asked; nothing when the first did not come within
-// 30 s.
+// login page's window and the launcher window made again when asked; nothing
+// when the first did not come within 30 s.
 std::optional<StartTimes> StartToWindowMapped(DemoRun& run, const std::vector<std::string>& argv,
                                               bool waitForPage) {
   RootWatch watch;  // watching before the process exists
@@ -59,13 +62,20 @@ std::optional<StartTimes> StartToWindowMapped(DemoRun& run, const std::vector<st
   if (pid < 0) return std::nullopt;
   StartTimes seen;
   bool mapped = false, paged = false;
-  while (!(mapped && (paged || !waitForPage)) && Clock::now() - start < std::chrono::seconds(30) && !Ended(pid))
+  // After the page, the launcher window made again is waited for a second.
+  auto done = [&] {
+    bool again = seen.windowAgain.count() || Clock::now() - start > seen.pageWindow + std::chrono::seconds(1);
+    return mapped && (!waitForPage || (paged && again));
+  };
+  while (!done() && Clock::now() - start < std::chrono::seconds(30) && !Ended(pid))
     for (const auto& [window, at] : watch.Poll(std::chrono::milliseconds(100))) {
       if (window.width == 325 && window.height == 149) seen.progressWindow = at - start;
       if (window.width == 708 && window.height == 557 && mapped) {
         seen.pageWindow = at - start;
         paged = true;
       }
+      if (window.width == 1022 && window.height == 610 && mapped && !seen.windowAgain.count())
+        seen.windowAgain = at - start;
       if (window.width == 1022 && window.height == 610 && !mapped) {
         seen.mapped = at - start;
         seen.firstWindow = watch.firstCreated().value_or(at) - start;
@@ -109,6 +119,7 @@ void Measure(benchmark::State& state, const std::vector<std::string>& argv, bool
     state.counters["cpu_wait"] = times->threads.waitMs;
     if (times->progressWindow.count()) state.counters["progress_window"] = Milliseconds(times->progressWindow);
     if (times->pageWindow.count()) state.counters["page_window"] = Milliseconds(times->pageWindow);
+    if (times->windowAgain.count()) state.counters["window_again"] = Milliseconds(times->windowAgain);
     state.SetIterationTime(std::chrono::duration<double>(times->mapped).count());
   }
 }
