@@ -112,10 +112,12 @@ std::string Md5Text(const std::string& bytes) {
   return Narrow(Nivra::FormatDigestBytes(Nivra::DigestOnce(bytes.data(), bytes.size())));
 }
 
-// The engine's own text of a digest, last state word first: the launcher
-// compares the module's digest in this form with "libmd5".
+// The engine's digest of a file (as `nivra-tool digest` prints it): the
+// launcher compares the downloaded module's digest in this form with "libmd5".
+// It is not the usual MD5 of the bytes: a file that ends on a block boundary
+// gets no padding block.
 std::string EngineDigestText(const std::string& bytes) {
-  return Narrow(Nivra::FormatDigest(Nivra::DigestOnce(bytes.data(), bytes.size())));
+  return Narrow(Nivra::FormatDigest(Nivra::DigestStart(bytes.data(), bytes.size())));
 }
 
 class Site {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Common/Compression.h"
+#include "Common/Digest.h"
 #include "Common/MemoryBuffer.h"
 #include "DemoMd5.h"
 #include "DemoProcess.h"
@@ -21,12 +22,12 @@ namespace {
 
 const std::string kSecret = "5f1d3c9a7e2b4d6081a3c5e7092b4d6f";  // the demo configuration's sign secret
 
-// The engine's text of a digest prints its state words last first, each word
-// least significant byte last: the digest's bytes in reverse order.
+// The digest text the launcher computes of a downloaded module and compares
+// with "libmd5". The module below ends on a 64-byte block boundary, where it
+// differs from the usual MD5.
 std::string EngineDigestText(const std::string& bytes) {
-  std::string usual = Md5Hex(bytes), text;
-  for (size_t i = usual.size(); i >= 2; i -= 2) text += usual.substr(i - 2, 2);
-  return text;
+  Nivra::String text = Nivra::FormatDigest(Nivra::DigestStart(bytes.data(), bytes.size()));
+  return std::string(text.Buffer(), text.Buffer() + text.Length());
 }
 
 class DemoSiteTest : public ::testing::Test {
