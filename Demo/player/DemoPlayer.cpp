@@ -367,6 +367,40 @@ void Play() {
   });
   SaveShot("game-later", main);
 
+  gStep = "module mapped";
+  // The launcher maps the module it checked from its install folder, which
+  // is its working folder once started.
+  std::string proc = "/proc/" + std::to_string(gOptions.launcherPid);
+  char cwd[4096] = {};
+  ssize_t cwdLength = readlink((proc + "/cwd").c_str(), cwd, sizeof cwd - 1);
+  if (cwdLength <= 0) Stop("cannot read the launcher's working folder");
+  const std::string mapped = std::string(cwd, size_t(cwdLength)) + "/nivra3d.lod";
+  if (ReadFile(proc + "/maps").find(mapped) == std::string::npos)
+    Stop("the module is not mapped from " + mapped);
+  std::printf("player: module mapped from %s\n", mapped.c_str());
+
+  gStep = "key press";
+  // The game's key square (top left of its window, 0x000080 until a key is
+  // pressed) takes the colour 0x20E000 with the pressed key's code.
+  Picture unpressed = Capture(main);
+  int keyX = -1, keyY = -1;
+  for (int y = 0; y < unpressed.height && keyX < 0; ++y)
+    for (int x = 0; x < unpressed.width; ++x)
+      if (unpressed.At(x, y) == 0x000080) {
+        keyX = x + 8, keyY = y + 8;
+        break;
+      }
+  if (keyX < 0) Stop("the demo game's key square is not on the screen");
+  // As a player does: a click into the game gives it the keyboard.
+  Box visible = OnScreen(main);
+  Click(visible.x + visible.width / 3, visible.y + visible.height / 2);
+  PressKey(XK_a);
+  WaitUntil("the key square showing the pressed key", [&] {
+    Picture now = Capture(main);
+    return now.width > keyX && now.height > keyY && now.At(keyX, keyY) == (0x20E000 | 0x41);
+  });
+  SaveShot("game-key", main);
+
   gStep = "exit page";
   // Closing the main window (as a window manager does) leaves the game for
   // the configuration's exit page, the server list, in the launcher window.

@@ -112,7 +112,7 @@ TEST(DemoFlow, PlayerLogsInPlaysAndQuitsThroughRealInput) {
   EXPECT_LT(frame, remove) << calls;
   EXPECT_LT(remove, unload) << calls;
   for (const char* shot : {"01-launcher-window.png", "02-login.png", "03-server-list.png",
-                           "04-main-window-loading.png", "05-game.png", "08-quit-question.png"})
+                           "04-main-window-loading.png", "05-game.png", "07-game-key.png", "09-quit-question.png"})
     EXPECT_TRUE(fs::is_regular_file(shots / shot)) << shot;
   site.Stop();
   fs::remove_all(folder);
