@@ -45,3 +45,42 @@ TEST_F(StackingTest, SetWindowPosOrderReachesTheXStackingOrder) {
 
 }  // namespace
 }  // namespace Nivra::UiTest
+
+namespace Nivra::UiTest {
+namespace {
+
+// A window hidden and shown again before the X server's focus events for the
+// hide have come back: stale focus notices must not make activation bounce
+// between our windows (each bounce asks the server again, without end).
+TEST_F(StackingTest, ActivationSettlesWhenAWindowIsHiddenAndShownAgainAtOnce) {
+  WindowHandle a = Solid(0xAA0000, WS_POPUP | WS_VISIBLE, {100, 100, 300, 300});
+  SetForegroundWindow(a);
+  ASSERT_EQ(PixelAfterPumping(150, 150, 0xAA0000), 0xAA0000u);
+  WindowHandle b = Solid(0x00AA00, WS_POPUP, {400, 100, 600, 300});
+  for (int round = 0; round < 5; ++round) {
+    ShowWindow(b, SW_SHOW);
+    SetForegroundWindow(b);
+    Settle();
+    ShowWindow(b, SW_HIDE);
+    DispatchPendingMessages();
+    ShowWindow(b, SW_SHOW);
+    SetForegroundWindow(b);
+    DispatchPendingMessages();
+  }
+  // Quiet for a second, then no activation may change any more.
+  auto pumpFor = [](int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  pumpFor(1000);
+  gLog.clear();
+  pumpFor(1000);
+  EXPECT_EQ(CountOf(a, WM_ACTIVATE) + CountOf(b, WM_ACTIVATE), 0) << "activation still bounces";
+  EXPECT_EQ(GetForegroundWindow(), b);
+}
+
+}  // namespace
+}  // namespace Nivra::UiTest
