@@ -592,6 +592,11 @@ int RunSite(const SiteOptions& options) {
   int signal = 0;
   sigwait(&signals, &signal);
   gStopping = true;
+  // stop() is lost on a server whose thread has not reached its loop yet (on
+  // a busy machine a signal can come that early): each gets a moment to start.
+  for (auto& server : servers)
+    for (int waited = 0; !server->is_running() && waited < 2000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   for (auto& server : servers) server->stop();
   for (std::thread& thread : threads) thread.join();
   PrintLine("stopped");
