@@ -284,21 +284,6 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     PostMessage(window, WM_SYSCOMMAND, iconified ? SC_MINIMIZE : SC_RESTORE, 0);
   }
 
-  // The X server gives one of our windows the keyboard. Shortly after we
-  // asked it to activate a window, a notice for another of ours is stale: it
-  // answers an earlier request, or the window manager's own choice (a window
-  // it focuses as it maps it). Following it would activate that window and
-  // ask for it again, and with two notices in flight activation would bounce
-  // between our windows without end. Instead our choice is asserted again:
-  // the active window is asked for once more and the stacking order resent
-  // (the window manager raises the windows it focuses).
-  bool AcceptFocus(WindowHandle window) {
-    if (!mPresented || window == mPresented || NowMilliseconds() - mPresentedAt > kStaleFocusLimit) return true;
-    mReassert = true;
-    Wake();
-    return false;
-  }
-
   // Focus that leaves a mirror may go to another of ours; it is lost to
   // another program when none of ours has it once the events have settled.
   void FocusLeft(WindowHandle window) {
@@ -331,11 +316,6 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (CurrentUiThreadId() != mThread || mFlushing) return;
     if (mTrayChanged.exchange(false)) mTray.Sync();
     TakeImposedPlaces();
-    if (mReassert) {
-      mReassert = false;
-      PresentForeground();
-      Restack(true);
-    }
     std::unordered_map<WindowHandle, Pending> pending;
     {
       std::lock_guard<std::mutex> guard(mLock);
@@ -465,8 +445,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
                        return FALSE;
                      }), key);
     g_signal_connect(mirror.window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                       if (Instance().AcceptFocus(static_cast<WindowHandle>(data)))
-                         DisplayFocusChanged(static_cast<WindowHandle>(data), true);
+                       DisplayFocusChanged(static_cast<WindowHandle>(data), true);
                        return FALSE;
                      }), key);
     g_signal_connect(mirror.window, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
@@ -624,8 +603,6 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     Mirror* mirror = active && !active->parent && active->thread == mThread ? MirrorOf(active->handle) : nullptr;
     if (!mirror || !mirror->shown || mirror->iconified || mirror->dropDown) return;
     gtk_window_present(GTK_WINDOW(mirror->window));
-    mPresented = active->handle;
-    mPresentedAt = NowMilliseconds();
   }
 
   // Keeps the X stacking order of our shown top-level windows as the window
@@ -837,10 +814,6 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   bool mImposedWaiting = false;  // a mirror holds a place the desktop imposed
   std::atomic<bool> mTrayChanged{false};
   WindowHandle mFocusLeft = nullptr;
-  static constexpr uint64_t kStaleFocusLimit = 500;  // milliseconds after a request of ours
-  WindowHandle mPresented = nullptr;  // the window last asked for
-  uint64_t mPresentedAt = 0;
-  bool mReassert = false;  // a stale focus notice came: our active window and order are asked for again
   guint mFocusCheck = 0;
 };
 
