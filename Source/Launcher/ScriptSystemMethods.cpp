@@ -50,8 +50,6 @@ void WaitForEnvironmentReaders() {
   while (cacheCopyRunning()) Sleep(1);
 }
 
-bool IsWebAddress(const String& url) { return url.StartsWith(u"http://", 0) || url.StartsWith(u"https://", 0); }
-
 bool RunsAsBrowser() {
   String name = GetFileName(GetModulePath());
   for (Text browser : kBrowserPrograms)

@@ -42,6 +42,11 @@ Text ElevationVerb(int32_t systemMajorVersion) {
   return systemMajorVersion >= kFirstVersionWithElevation ? u"runas" : u"open";
 }
 
+bool IsWebAddress(Text text) {
+  String address(text);
+  return address.StartsWith(u"http://", 0) || address.StartsWith(u"https://", 0);
+}
+
 bool IsAddress(Text text) {
   if (text == nullptr) return false;
   int32_t i = 0;

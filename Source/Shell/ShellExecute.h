@@ -18,6 +18,11 @@ Text ElevationVerb(int32_t systemMajorVersion);
 // a drive "c:" is not one).
 bool IsAddress(Text text);
 
+// The text is a web address: "http://" or "https://" in any letter case. The
+// launcher hands only these to the desktop's opener for a page or a script,
+// since the opener would also open documents and start programs.
+bool IsWebAddress(Text text);
+
 // Opens file with the default verb: a program file is started with the
 // arguments, anything else goes to xdg-open. True when a process started.
 bool ShellOpen(Text file, const std::vector<std::string>& arguments);

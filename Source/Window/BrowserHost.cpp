@@ -192,15 +192,13 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, Br
   return TRUE;  // no error page of the engine's own
 }
 
-bool IsWebAddress(const char* uri) {
-  return uri && (g_ascii_strncasecmp(uri, "http://", 7) == 0 || g_ascii_strncasecmp(uri, "https://", 8) == 0);
-}
-
 // target=_blank and window.open go to the player's own browser, and only for
 // web addresses: never a file or a program.
 void OpenInSystemBrowser(WebKitNavigationAction* action) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (IsWebAddress(uri)) ShellOpen(FromUtf8(uri), {});
+  if (uri == nullptr) return;
+  String address = FromUtf8(uri);
+  if (IsWebAddress(address)) ShellOpen(address, {});
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -1,6 +1,5 @@
 // The main window's commands: its menu row, its title-bar buttons and its
 // classic menu all report an id (and the entry's address) here.
-#include <string_view>
 
 #include "Common/Log.h"
 #include "Launcher/Flow/LauncherMessages.h"
@@ -120,24 +119,11 @@ void OpenAsPage(int32_t id, Text address) {
   ShowMainPage(id, address, documentCompleted, true);
 }
 
-bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char16_t ch = text[i];
-    if (ch >= u'A' && ch <= u'Z') ch = char16_t(ch - u'A' + u'a');
-    if (ch != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool openWebAddress(Text address) {
   if (address == nullptr || address[0] == 0) return false;
-  std::u16string_view text(address);
-  // The desktop's opener would also run files and other handlers: only web
-  // addresses go to it.
-  if (!StartsWithIgnoringCase(text, u"http://") && !StartsWithIgnoringCase(text, u"https://")) {
+  if (!IsWebAddress(address)) {
     PrintMessage(u"[MC] Not a web address, not opened: %ls", address);
     return false;
   }

@@ -14,27 +14,25 @@
 #include "Common/StringFormatter.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/Game/GameLoaderRecord.h"
+#include "Launcher/Install/ReplaceFile.h"
+#include "Net/InfoServer.h"
 #include "Net/NetState.h"
 #include "Net/WebTransfer.h"
-#include "Platform/AtomicFileWriter.h"
 #include "Platform/Clock.h"
 #include "Platform/Directories.h"
 #include "Platform/FileAttributes.h"
-#include "Platform/SystemPath.h"
 #include "Platform/Thread.h"
 
 namespace Nivra {
 
 namespace {
 
-// The first piece of the source split at "/" that is not empty and does not
-// start with "http": "127.0.0.1:8080" of "http://127.0.0.1:8080/nivra3d.lod".
-String SourceHost(const String& source) {
-  Array<String> pieces;
-  Split(source, pieces, u"/", u" \t");
-  for (const String& piece : pieces)
-    if (!piece.IsEmpty() && !piece.StartsWith(u"http")) return piece;
-  return String();
+// The module is replaced whole (a temporary file in its folder, flushed,
+// renamed over it), so a module that is mapped keeps its old bytes and a
+// reader never sees half a file.
+bool WriteModuleFile(const GameLoader& loader) {
+  const MemoryBuffer& bytes = loader.downloadBuffer;
+  return replaceFileContent(loader.loaderPath, bytes.Data(), uint32_t(bytes.Size()), kProgramFileMode) == 1;
 }
 
 void StopDownloadTask(GameLoader& loader) {
@@ -47,16 +45,6 @@ void MoveToNextHost(GameLoader& loader) {
   startDownload();
 }
 
-// Replaces the file whole (a temporary file in its folder, flushed, renamed
-// over it), so a module that is mapped keeps its old bytes and a reader never
-// sees half a file.
-bool WriteModuleFile(Text path, const MemoryBuffer& bytes) {
-  std::string target;
-  if (!ToSystemPath(path, target)) return false;
-  AtomicFileWriter writer;
-  return writer.Open(target, 0755) && writer.Write(bytes.Data(), size_t(bytes.Size())) && writer.Commit();
-}
-
 }  // namespace
 
 uint32_t GameLoaderNow() {
@@ -67,7 +55,7 @@ uint32_t GameLoaderNow() {
 void startDownload() {
   GameLoader& loader = GetGameLoader();
   if (loader.source.IsEmpty()) return;
-  String host = SourceHost(loader.source);
+  String host = hostOf(loader.source);
   if (loader.httpContext == nullptr) {
     loader.httpContext = createTransferHandle();
     if (!host.IsEmpty()) addTransferHeader(loader.httpContext, Format(u"Host: %ls", host));
@@ -113,12 +101,12 @@ bool pollDownload() {
     MoveToNextHost(loader);
     return false;
   }
-  bool written = WriteModuleFile(loader.loaderPath, loader.downloadBuffer);
+  bool written = WriteModuleFile(loader);
   if (!written && (IsFile(loader.loaderPath) || IsDirectory(loader.loaderPath))) {
     // The file cannot be replaced: a copy of its own, deleted at unload.
     loader.loaderPath = GetNameWithoutExtension(loader.loaderPath) + Format(u"-%.8x.lod", CurrentThreadId());
     loader.deleteOnUnload = true;
-    written = WriteModuleFile(loader.loaderPath, loader.downloadBuffer);
+    written = WriteModuleFile(loader);
   }
   loader.downloadBuffer.Clear();
   if (!written) {

@@ -1,16 +1,14 @@
 #include "Launcher/Plugins/PluginCheck.h"
 
 #include <cstring>
-#include <string>
 
 #include "Common/Compression.h"
 #include "Common/MemoryBuffer.h"
-#include "Platform/AtomicFileWriter.h"
+#include "Launcher/Install/ReplaceFile.h"
 #include "Platform/Directories.h"
 #include "Platform/File.h"
 #include "Platform/FileFunctions.h"
 #include "Platform/ProgramResources.h"
-#include "Platform/SystemPath.h"
 #include "Shell/Registry.h"
 #include "Shell/ShellSettings.h"
 #include "Shell/UserFolders.h"
@@ -72,13 +70,8 @@ bool PluginInstalled(Text resource, Text fileName, bool (*keysOpen)()) {
 String WritePluginFile(Text resource, Text fileName) {
   MemoryBuffer reference;
   if (!LoadReference(resource, reference)) return String();
-  String folder = pluginFolder();
-  String path = folder + fileName;
-  std::string target;
-  if (!MakeDirectories(folder) || !ToSystemPath(path, target)) return String();
-  AtomicFileWriter writer;
-  if (!writer.Open(target, 0755) || !writer.Write(reference.Data(), size_t(reference.Size())) || !writer.Commit())
-    return String();
+  String path = pluginFolder() + fileName;
+  if (!replaceFileContent(path, reference.Data(), uint32_t(reference.Size()), kProgramFileMode)) return String();
   return path;
 }
 
