@@ -18,9 +18,6 @@ LauncherState& State() { return GetLauncherState(); }
 MainWindow& Frame() { return GetLauncherMainWindow(); }
 
 bool FlagSet(uint32_t flag) { return (State().windowFlags & flag) != 0; }
-void SetFlag(uint32_t flag, bool set) {
-  if (set) State().windowFlags |= flag; else State().windowFlags &= ~flag;
-}
 
 Text GetExeName(Self*) { return State().exeName.Buffer(); }
 Text GetCmd(Self*) { return State().cmd.Buffer(); }
@@ -41,13 +38,13 @@ void SetBorderWidth(Self*, int32_t value) { Frame().borderWidth = value; }
 int32_t GetBorderColor(Self*) { return int32_t(Frame().borderColor); }
 void SetBorderColor(Self*, int32_t value) { Frame().borderColor = uint32_t(value) & 0xFFFFFF; }
 bool GetResizable(Self*) { return !FlagSet(kWindowNotResizable); }
-void SetResizable(Self*, bool value) { SetFlag(kWindowNotResizable, !value); }
+void SetResizable(Self*, bool value) { State().SetWindowFlag(kWindowNotResizable, !value); }
 int32_t GetWidth(Self*) { return State().width; }
 void SetWidth(Self*, int32_t value) { State().width = value; }
 int32_t GetHeight(Self*) { return State().height; }
 void SetHeight(Self*, int32_t value) { State().height = value; }
 bool GetMaximAtStart(Self*) { return FlagSet(kWindowMaximiseAtStart); }
-void SetMaximAtStart(Self*, bool value) { SetFlag(kWindowMaximiseAtStart, value); }
+void SetMaximAtStart(Self*, bool value) { State().SetWindowFlag(kWindowMaximiseAtStart, value); }
 bool GetUseCurrentPath(Self*) { return State().useCurrentPath != 0; }
 void SetUseCurrentPath(Self*, bool value) { State().useCurrentPath = value ? 1 : 0; }
 int32_t GetAppSize(Self*) { return State().appSize; }

@@ -71,6 +71,8 @@ class LauncherState : public Singleton<LauncherState> {
   String cleanPromptCaption = u"\u63D0\u793A";  // "提示"
   String cleanPromptText = u"\u786E\u5B9A\u6E05\u7406\u6E38\u620F\u7F13\u5B58\u6570\u636E\u5417\uFF1F";  // "确定清理游戏缓存数据吗？"
   uint32_t windowFlags = 0x71;
+  // Sets or clears main window style bits (WindowFlag).
+  void SetWindowFlag(uint32_t flag, bool set) { windowFlags = set ? (windowFlags | flag) : (windowFlags & ~flag); }
   int32_t width = 1200, height = 900;
   int32_t useCurrentPath = 0;
   int32_t shortcutEnabled = 0;

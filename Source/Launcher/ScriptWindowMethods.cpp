@@ -21,10 +21,6 @@ using Self = NivraLauncher;
 
 LauncherState& State() { return GetLauncherState(); }
 
-void SetFlag(uint32_t flag, bool set) {
-  if (set) State().windowFlags |= flag; else State().windowFlags &= ~flag;
-}
-
 void Abort(Self*) { State().abortRequested = 1; }
 
 void NewFrameWinMethod(Self*, uint32_t window, Text title, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t type) {
@@ -36,9 +32,9 @@ void SetBackground(Self*, Text image, uint32_t window) { SetFrameBackground(imag
 void SetupRegion(Self*, Text region, uint32_t window) { SetupFrameRegion(region, window); }
 void SetBackgroundLogo(Self*, Text image) { SetMainBackgroundLogo(&GetLauncherMainWindow(), image); }
 void SetMinSize(Self*, int32_t w, int32_t h) { SetMainMinSize(&GetLauncherMainWindow(), w, h); }
-void EnableSystemButton(Self*, bool on) { SetFlag(kWindowSystemButtons, on); }
-void EnableMaxButton(Self*, bool on) { SetFlag(kWindowMaximiseButton, on); }
-void EnableMinButton(Self*, bool on) { SetFlag(kWindowMinimiseButton, on); }
+void EnableSystemButton(Self*, bool on) { State().SetWindowFlag(kWindowSystemButtons, on); }
+void EnableMaxButton(Self*, bool on) { State().SetWindowFlag(kWindowMaximiseButton, on); }
+void EnableMinButton(Self*, bool on) { State().SetWindowFlag(kWindowMinimiseButton, on); }
 
 void AddCloseButton(Self*, int32_t x, int32_t y, int32_t w, int32_t h, Text up, Text hover, Text down, uint32_t window) {
   AddFrameButton(window, kCloseButton, nullptr, x, y, w, h, up, hover, down, kArrowCursor);

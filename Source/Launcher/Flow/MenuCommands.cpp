@@ -86,17 +86,6 @@ void Refresh() {
   }
 }
 
-void CleanCache() {
-  const LauncherState& state = GetLauncherState();
-  if (FrameInSlot(kConfirmSlot) != nullptr) {
-    showConfirm(state.cleanPromptText.Buffer(), kConfirmCleanCache);
-    return;
-  }
-  if (MessageBox(MainHandle(), state.cleanPromptText.Buffer(), state.cleanPromptCaption.Buffer(),
-                 MB_YESNO | MB_ICONQUESTION) == IDYES)
-    cleanGameCache();
-}
-
 void Exit() {
   const String& exitAddress = GetLauncherState().exitAddress;
   PrintMessage(u"[MC] Exit to %ls", exitAddress);
@@ -150,7 +139,7 @@ void menuCommand(int32_t id, Text caption, Text text) {
       createDesktopShortcut(text, u"");
       break;
     case kCommandCleanCache:
-      CleanCache();
+      askCleanCacheOver(MainHandle());
       break;
     case kCommandClose:
       Exit();

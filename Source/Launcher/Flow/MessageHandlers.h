@@ -24,5 +24,8 @@ void toggleBossKeyWindow();
 
 // Command 0: hands a web address to the desktop's browser; anything else is refused.
 bool openWebAddress(Text address);
+// The cache-clean question: the confirm window when the script made one,
+// else a yes/no box over owner; a yes cleans the cache.
+void askCleanCacheOver(WindowHandle owner);
 
 }  // namespace Nivra

@@ -4,6 +4,7 @@
 #include "Common/Log.h"
 #include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Flow/MainLoop.h"
+#include "Launcher/Flow/MessageHandlers.h"
 #include "Launcher/Flow/MessageSupport.h"
 #include "Launcher/Install/InstallFolders.h"
 #include "Launcher/LauncherState.h"
@@ -83,20 +84,24 @@ void confirm(uint32_t slot) {
   state.pendingConfirm = kConfirmNone;
 }
 
-void askCleanCache() {
-  LauncherState& state = GetLauncherState();
+void askCleanCacheOver(WindowHandle owner) {
+  const LauncherState& state = GetLauncherState();
   if (FrameInSlot(kConfirmSlot) != nullptr) {
     showConfirm(state.cleanPromptText.Buffer(), kConfirmCleanCache);
     return;
   }
+  if (MessageBox(owner, state.cleanPromptText.Buffer(), state.cleanPromptCaption.Buffer(),
+                 MB_YESNO | MB_ICONQUESTION) == IDYES)
+    cleanGameCache();
+}
+
+void askCleanCache() {
+  // The script's question, asked once at a time, over the launcher window's page.
   static bool sAsking = false;
   if (sAsking) return;
   sAsking = true;
   FrameWindow* launcher = FrameInSlot(0);
-  WindowHandle owner = launcher == nullptr ? nullptr : BoxOwner(launcher->hwnd);
-  if (MessageBox(owner, state.cleanPromptText.Buffer(), state.cleanPromptCaption.Buffer(),
-                 MB_YESNO | MB_ICONQUESTION) == IDYES)
-    cleanGameCache();
+  askCleanCacheOver(launcher == nullptr ? nullptr : BoxOwner(launcher->hwnd));
   sAsking = false;
 }
 
