@@ -1,6 +1,8 @@
 #include "Shell/ProcessStart.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <linux/close_range.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -102,6 +104,46 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return false;
   if (outPid) *outPid = pid;
+  std::thread(CollectExitStatus, pid).detach();
+  return true;
+}
+
+bool SpawnDescriptorDetached(int fd, const std::vector<std::string>& arguments, const std::string& currentFolder) {
+  if (fd < 0 || arguments.empty()) return false;
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  // The child tells a failed start through a pipe that closes on a good one.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    int error = 0;
+    if (!currentFolder.empty() && ::chdir(currentFolder.c_str()) != 0) error = errno;
+    if (error == 0) {
+      ::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+      ::fexecve(fd, argv.data(), environ);
+      error = errno;
+    }
+    ssize_t written = ::write(report[1], &error, sizeof error);
+    (void)written;
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return false;
+  }
+  int error = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (got > 0) {
+    CollectExitStatus(pid);
+    return false;
+  }
   std::thread(CollectExitStatus, pid).detach();
   return true;
 }

@@ -30,6 +30,11 @@ std::string SystemPathOf(Text path);
 bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& currentFolder, pid_t* outPid = nullptr);
 
+// Starts the program file open on fd (an ELF executable) the same way: the
+// child runs exactly the bytes behind the descriptor, whatever became of the
+// file's name. The descriptor is not passed on. False when it could not start.
+bool SpawnDescriptorDetached(int fd, const std::vector<std::string>& arguments, const std::string& currentFolder);
+
 // Starts the program a command line names, with its arguments, in
 // currentFolder (empty: the caller's), without waiting. True when started.
 int startProcess(Text commandLine, Text currentFolder);

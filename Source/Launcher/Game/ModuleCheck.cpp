@@ -5,15 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 
-#include "Common/Digest.h"
 #include "Common/Log.h"
 #include "Common/Utf8Text.h"
 #include "Platform/SystemPath.h"
-#include "Shell/PublisherSignature.h"
-#include "Shell/ShellSettings.h"
+#include "Shell/ProgramCheck.h"
 
 namespace Nivra {
 
@@ -22,34 +19,6 @@ namespace {
 // The descriptor's path: opening it opens the same file, whatever became of
 // its name since.
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-// Plain MD5 of the whole file behind the descriptor, read from offset 0.
-bool PlainMd5(int fd, uint8_t out[16]) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  constexpr size_t kPiece = 65536;  // a whole number of 64-byte blocks
-  std::unique_ptr<uint8_t[]> piece(new uint8_t[kPiece]);
-  Digest state = DigestInitialState();
-  int64_t offset = 0;
-  for (;;) {
-    size_t length = 0;
-    while (length < kPiece) {
-      ssize_t got = ::pread(fd, piece.get() + length, kPiece - length, off_t(offset + int64_t(length)));
-      if (got < 0) return false;
-      if (got == 0) break;
-      length += size_t(got);
-    }
-    offset += int64_t(length);
-    if (length < kPiece) {
-      state = DigestFinish(state, piece.get(), length, offset);
-      break;
-    }
-    state = DigestContinue(state, piece.get(), length, -1);
-  }
-  const uint32_t words[4] = {state.w0, state.w1, state.w2, state.w3};
-  for (int i = 0; i < 16; ++i) out[i] = uint8_t(words[i / 4] >> (8 * (i % 4)));
-  return true;
-}
 
 }  // namespace
 
@@ -70,17 +39,10 @@ bool CheckedModuleFile::OpenAndCheck(Text path) {
     mFd = -1;
     return false;
   }
-  const ShellSettings& settings = GetShellSettings();
-  String descriptor = FromUtf8(DescriptorPath(mFd).c_str());
-  bool genuine = false;
-  if (verifyFileSignature(descriptor)) {
-    genuine = IsPublisherName(settings, signerName(descriptor));
-  } else {
-    uint8_t digest[16];
-    genuine = PlainMd5(mFd, digest) && IsAcceptedDigest(settings, digest);
-  }
+  ProgramVerdict verdict = CheckProgramDescriptor(mFd);
+  bool genuine = verdict.genuine;
   if (!genuine) {
-    PrintMessage(u"[MC] Loader module %ls is not genuine, refused", path);
+    PrintMessage(u"[MC] Loader module %ls is not genuine, refused: %ls", path, verdict.reason.Buffer());
     ::close(mFd);
     mFd = -1;
   }
