@@ -153,8 +153,14 @@ bool NotifierDesktop::StartBus() {
         return mBus != nullptr;
       },
       std::chrono::seconds(10));
-  if (!connected) mError = "the private D-Bus daemon did not come up";
-  return connected;
+  if (!connected) return (mError = "the private D-Bus daemon did not come up"), false;
+  g_dbus_connection_signal_subscribe(
+      mBus, nullptr, "org.kde.StatusNotifierItem", nullptr, "/StatusNotifierItem", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant*, gpointer data) {
+        static_cast<NotifierDesktop*>(data)->mItemSignals.emplace_back(signal);
+      },
+      this, nullptr);
+  return true;
 }
 
 bool NotifierDesktop::StartPanel() {

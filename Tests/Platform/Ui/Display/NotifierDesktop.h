@@ -49,6 +49,9 @@ class NotifierDesktop {
   // of its methods with a point, as a host makes them.
   GVariant* ItemProperty(const std::string& item, const char* name);
   bool CallItem(const std::string& item, const char* method, int x, int y);
+  // The items' signals ("NewIcon"...) seen since the bus started, as a host
+  // hears them (dispatched on the test thread's main context).
+  const std::vector<std::string>& ItemSignals() const { return mItemSignals; }
 
  private:
   pid_t Spawn(const std::vector<std::string>& argv, const char* logName);
@@ -60,6 +63,7 @@ class NotifierDesktop {
   std::string mAddress;
   std::string mError;
   GDBusConnection* mBus = nullptr;  // the test's own connection, as a host has
+  std::vector<std::string> mItemSignals;
   pid_t mBusDaemon = -1, mSettings = -1, mPanel = -1, mTrayer = -1;
 };
 

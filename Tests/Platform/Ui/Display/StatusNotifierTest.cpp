@@ -176,12 +176,30 @@ TEST_F(StatusNotifierTest, HostCallsAndARealClickComeBackAsTheIconsClicks) {
   EXPECT_EQ(place, (Rect{at.x, at.y, at.x + 1, at.y + 1}));
 }
 
-TEST_F(StatusNotifierTest, ANewPictureIsShownAndADeletedIconLeaves) {
+TEST_F(StatusNotifierTest, ANewPictureAndTipReachTheHostAndADeletedIconLeaves) {
   AddIcon(kFirstColor, u"Nivra");
-  ASSERT_FALSE(RegisteredItem().empty());
+  std::string item = RegisteredItem();
+  ASSERT_FALSE(item.empty());
   ASSERT_TRUE(PumpUntil([] { return PanelShows(kFirstColor); }));
   SetWindowIcon(mWindow, ICON_BIG, Picture(kSecondColor));
   EXPECT_TRUE(PumpUntil([] { return PanelShows(kSecondColor) && !PanelShows(kFirstColor); }));
+
+  // A host rereads the tip when told to.
+  auto told = [](const char* signal) {
+    const auto& seen = desktop->ItemSignals();
+    return std::find(seen.begin(), seen.end(), signal) != seen.end();
+  };
+  std::u16string tip = u"Nivra 2";
+  std::copy(tip.begin(), tip.end(), mData.tip);
+  mData.flags = NIF_TIP;
+  ASSERT_TRUE(ShellNotifyIcon(NIM_MODIFY, &mData));
+  EXPECT_TRUE(PumpUntil([&] { return told("NewToolTip") && told("NewTitle"); }));
+  GVariant* tooltip = desktop->ItemProperty(item, "ToolTip");
+  ASSERT_TRUE(tooltip);
+  const gchar* title = nullptr;
+  g_variant_get_child(tooltip, 2, "&s", &title);
+  EXPECT_STREQ(title, "Nivra 2");
+  g_variant_unref(tooltip);
 
   ASSERT_TRUE(ShellNotifyIcon(NIM_DELETE, &mData));
   mWindow = nullptr;
