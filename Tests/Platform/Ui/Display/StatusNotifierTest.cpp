@@ -83,6 +83,17 @@ class StatusNotifierTest : public DisplayFixture {
     return name;
   }
 
+  // The title of the item's ToolTip, where hosts take the tip from.
+  static std::string ItemTip(const std::string& item) {
+    GVariant* tooltip = desktop->ItemProperty(item, "ToolTip");
+    if (!tooltip) return "(no ToolTip)";
+    const gchar* title = nullptr;
+    g_variant_get_child(tooltip, 2, "&s", &title);
+    std::string text = title;
+    g_variant_unref(tooltip);
+    return text;
+  }
+
   bool ClickCame(LParam mouseMessage) const {
     for (const Recorded& r : gLog)
       if (r.window == mWindow && r.message == kCallback && r.wParam == 0 && r.lParam == mouseMessage) return true;
@@ -124,12 +135,7 @@ TEST_F(StatusNotifierTest, TheItemReachesTheWatcherAndThePanelShowsIt) {
   g_variant_unref(bytes);
   g_variant_unref(pixmaps);
 
-  GVariant* tip = desktop->ItemProperty(item, "ToolTip");
-  ASSERT_TRUE(tip);
-  const gchar* title = nullptr;
-  g_variant_get_child(tip, 2, "&s", &title);
-  EXPECT_STREQ(title, "Nivra \u6E38\u620F");
-  g_variant_unref(tip);
+  EXPECT_EQ(ItemTip(item), "Nivra \u6E38\u620F");
   GVariant* isMenu = desktop->ItemProperty(item, "ItemIsMenu");
   ASSERT_TRUE(isMenu);
   EXPECT_FALSE(g_variant_get_boolean(isMenu));  // so the host calls Activate on a left click
@@ -194,12 +200,7 @@ TEST_F(StatusNotifierTest, ANewPictureAndTipReachTheHostAndADeletedIconLeaves) {
   mData.flags = NIF_TIP;
   ASSERT_TRUE(ShellNotifyIcon(NIM_MODIFY, &mData));
   EXPECT_TRUE(PumpUntil([&] { return told("NewToolTip") && told("NewTitle"); }));
-  GVariant* tooltip = desktop->ItemProperty(item, "ToolTip");
-  ASSERT_TRUE(tooltip);
-  const gchar* title = nullptr;
-  g_variant_get_child(tooltip, 2, "&s", &title);
-  EXPECT_STREQ(title, "Nivra 2");
-  g_variant_unref(tooltip);
+  EXPECT_EQ(ItemTip(item), "Nivra 2");
 
   ASSERT_TRUE(ShellNotifyIcon(NIM_DELETE, &mData));
   mWindow = nullptr;
