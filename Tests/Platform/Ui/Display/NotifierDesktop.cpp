@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "XProbe.h"
@@ -308,6 +309,102 @@ void NotifierDesktop::End(pid_t& group) {
   kill(-group, SIGKILL);  // the leader's children too (the panel's plugin)
   if (!ended) waitpid(group, nullptr, 0);
   group = -1;
+}
+
+// ---- The test's own watcher ----
+
+struct TestWatcherCalls {
+  static constexpr const char* kInterfaceXml =
+      "<node><interface name='org.kde.StatusNotifierWatcher'>"
+      "<method name='RegisterStatusNotifierItem'><arg name='service' type='s' direction='in'/></method>"
+      "<method name='RegisterStatusNotifierHost'><arg name='service' type='s' direction='in'/></method>"
+      "<property name='RegisteredStatusNotifierItems' type='as' access='read'/>"
+      "<property name='IsStatusNotifierHostRegistered' type='b' access='read'/>"
+      "<property name='ProtocolVersion' type='i' access='read'/>"
+      "<signal name='StatusNotifierHostRegistered'/>"
+      "</interface></node>";
+
+  static void Method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+    auto* watcher = static_cast<TestWatcher*>(data);
+    if (g_strcmp0(method, "RegisterStatusNotifierItem") == 0) {
+      const gchar* service = nullptr;
+      g_variant_get(parameters, "(&s)", &service);
+      std::lock_guard<std::mutex> guard(watcher->mLock);
+      watcher->mItems.emplace_back(service);
+    }
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  }
+
+  static GVariant* Property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
+                            gpointer data) {
+    auto* watcher = static_cast<TestWatcher*>(data);
+    if (g_strcmp0(name, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(TRUE);
+    if (g_strcmp0(name, "ProtocolVersion") == 0) return g_variant_new_int32(0);
+    GVariantBuilder items;
+    g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
+    for (const std::string& item : watcher->Items()) g_variant_builder_add(&items, "s", item.c_str());
+    return g_variant_builder_end(&items);
+  }
+};
+
+TestWatcher::TestWatcher(const std::string& address) {
+  mContext = g_main_context_new();
+  std::promise<bool> owns;
+  std::future<bool> answer = owns.get_future();
+  mThread = std::thread([this, address, &owns] {
+    g_main_context_push_thread_default(mContext);
+    Serve(address, owns);
+    g_main_context_pop_thread_default(mContext);
+  });
+  mOwnsName = answer.get();
+}
+
+void TestWatcher::Serve(const std::string& address, std::promise<bool>& owns) {
+  auto flags = GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(address.c_str(), flags, nullptr, nullptr, nullptr);
+  static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(TestWatcherCalls::kInterfaceXml, nullptr);
+  static const GDBusInterfaceVTable vtable = {TestWatcherCalls::Method, TestWatcherCalls::Property, nullptr, {}};
+  guint object = bus ? g_dbus_connection_register_object(bus, kWatcherPath, node->interfaces[0], &vtable, this,
+                                                          nullptr, nullptr)
+                     : 0;
+  // RequestName with "allow replacement" (1) and "replace existing" (2); the
+  // answer 1 means primary owner.
+  guint32 result = 0;
+  if (object) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName",
+                                                  g_variant_new("(su)", kWatcher, 3u), G_VARIANT_TYPE("(u)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    if (reply) {
+      g_variant_get(reply, "(u)", &result);
+      g_variant_unref(reply);
+    }
+  }
+  bool primary = result == 1;
+  if (primary)
+    g_dbus_connection_emit_signal(bus, nullptr, kWatcherPath, kWatcher, "StatusNotifierHostRegistered", nullptr,
+                                  nullptr);
+  owns.set_value(primary);
+  while (primary && !mQuit) g_main_context_iteration(mContext, TRUE);
+  if (object) g_dbus_connection_unregister_object(bus, object);
+  if (bus) {
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+  }
+}
+
+TestWatcher::~TestWatcher() {
+  mQuit = true;
+  g_main_context_wakeup(mContext);
+  if (mThread.joinable()) mThread.join();
+  g_main_context_unref(mContext);
+}
+
+std::vector<std::string> TestWatcher::Items() const {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mItems;
 }
 
 }  // namespace Nivra::UiTest

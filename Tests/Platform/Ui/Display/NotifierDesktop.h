@@ -10,11 +10,16 @@
 // items and calls them as a host does.
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GMainContext GMainContext;
 typedef struct _GVariant GVariant;
 
 namespace Nivra::UiTest {
@@ -40,6 +45,7 @@ class NotifierDesktop {
   bool StartXEmbedTray();
   void StopXEmbedTray();
   const std::string& error() const { return mError; }
+  const std::string& BusAddress() const { return mAddress; }
 
   // The watcher's view.
   bool WatcherRuns();
@@ -65,6 +71,33 @@ class NotifierDesktop {
   GDBusConnection* mBus = nullptr;  // the test's own connection, as a host has
   std::vector<std::string> mItemSignals;
   pid_t mBusDaemon = -1, mSettings = -1, mPanel = -1, mTrayer = -1;
+};
+
+// A watcher of the test's own on the bus at `address`, served from a thread
+// of its own so that it answers while the test thread waits. It takes the
+// watcher's name, replacing an owner that allows it and allowing its own
+// replacement, says that a host is registered, and records the items that
+// register with it.
+class TestWatcher {
+ public:
+  explicit TestWatcher(const std::string& address);
+  ~TestWatcher();
+  TestWatcher(const TestWatcher&) = delete;
+  TestWatcher& operator=(const TestWatcher&) = delete;
+
+  bool OwnsName() const { return mOwnsName; }
+  std::vector<std::string> Items() const;
+
+ private:
+  friend struct TestWatcherCalls;
+  void Serve(const std::string& address, std::promise<bool>& owns);
+
+  GMainContext* mContext = nullptr;
+  std::atomic<bool> mQuit{false};
+  std::thread mThread;
+  bool mOwnsName = false;  // set before the constructor returns
+  mutable std::mutex mLock;
+  std::vector<std::string> mItems;
 };
 
 }  // namespace Nivra::UiTest

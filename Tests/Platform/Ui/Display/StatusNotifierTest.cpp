@@ -4,7 +4,8 @@
 // real clicks on the panel come back as the icon's callback messages, a new
 // picture is shown, a deleted icon leaves, and when the watcher goes the icon
 // moves to an XEmbed tray (or, with none, there is no tray at all) and comes
-// back to the next watcher.
+// back to the next watcher; a watcher that takes the name over from another
+// (one of the test's own) hears of the icons too.
 #include <gio/gio.h>
 
 #include <algorithm>
@@ -234,6 +235,23 @@ TEST_F(StatusNotifierTest, TheIconFollowsTheWatcherToAnXEmbedTrayAndBack) {
   EXPECT_FALSE(RegisteredItem().empty()) << "the icon never came back to the new watcher";
   EXPECT_TRUE(PumpUntil([] { return PanelShows(kFirstColor); }));
   EXPECT_TRUE(TrayHostExists());
+}
+
+TEST_F(StatusNotifierTest, AWatcherThatReplacesAnotherHearsOfTheIcons) {
+  desktop->StopPanel();
+  {
+    TestWatcher first(desktop->BusAddress());
+    ASSERT_TRUE(first.OwnsName());
+    EXPECT_TRUE(PumpUntil([] { return TrayHostExists(); }));
+    AddIcon(kFirstColor, u"Nivra");
+    ASSERT_TRUE(PumpUntil([&] { return first.Items().size() == 1; }));
+    // The name passes straight from one watcher to the next.
+    TestWatcher second(desktop->BusAddress());
+    ASSERT_TRUE(second.OwnsName());
+    EXPECT_TRUE(PumpUntil([&] { return second.Items() == first.Items(); }))
+        << "the replacing watcher never heard of the icon";
+  }
+  ASSERT_TRUE(desktop->StartPanel()) << desktop->error();
 }
 
 }  // namespace
