@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <mutex>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,21 +24,9 @@ using ShellTest::SigningKey;
 
 namespace {
 
-std::mutex sLogMutex;
-std::vector<std::u16string> sLog;
-void RecordLog(Text text) {
-  std::lock_guard<std::mutex> hold(sLogMutex);
-  sLog.push_back(text ? text : u"");
-}
-
 class ElfSignatureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Keys();
-    sLog.clear();
-    SetDebugOutput(RecordLog);
-  }
-  void TearDown() override { SetDebugOutput(nullptr); }
+  void SetUp() override { Keys(); }
 
   std::string Path(const std::string& name) const { return mFolder.Sys(name); }
   static String Engine(const std::string& path) { return FromUtf8(path); }
@@ -78,13 +66,21 @@ class ElfSignatureTest : public ::testing::Test {
     return names;
   }
 
-  static bool Logged(const std::u16string& line) {
-    for (const std::u16string& text : sLog)
-      if (text == line) return true;
-    return false;
+  // A signature made by the openssl tool over the file as it is, added as
+  // the signature entry.
+  void AddOutsideSignature(const std::string& file, const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"cms", "-sign", "-binary", "-in", file, "-signer", NIVRA_DEMO_SIGNING_CERT,
+                                       "-inkey", NIVRA_DEMO_SIGNING_KEY, "-outform", "DER", "-out", Path("outside.p7s")};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    ASSERT_EQ(OpenSsl(arguments), 0) << NivraTest::ReadBytes(Path("openssl.log"));
+    AddSignatureEntry(file, NivraTest::ReadBytes(Path("outside.p7s")));
+  }
+  static void AddSignatureEntry(const std::string& file, const std::string& bytes) {
+    ASSERT_TRUE(AddExecutableResource(file, kElfSignatureEntryName, bytes.data(), bytes.size()).Ok());
   }
 
   NivraTest::TempFolder mFolder;
+  ShellTest::LogRecorder mLog;
 };
 
 TEST_F(ElfSignatureTest, SignedProgramsVerifyAndTheSignedBytesAreTheFileWithoutTheSignatureEntry) {
@@ -121,11 +117,7 @@ TEST_F(ElfSignatureTest, SignedProgramsVerifyAndTheSignedBytesAreTheFileWithoutT
 
   // A signature made by the openssl tool over the file, added as the entry.
   std::string outside = ProgramWithResources("outside");
-  ASSERT_EQ(OpenSsl({"cms", "-sign", "-binary", "-md", "sha256", "-in", outside, "-signer", NIVRA_DEMO_SIGNING_CERT,
-                     "-inkey", NIVRA_DEMO_SIGNING_KEY, "-outform", "DER", "-out", Path("outside.p7s")}),
-            0);
-  std::string made = NivraTest::ReadBytes(Path("outside.p7s"));
-  ASSERT_TRUE(AddExecutableResource(outside, kElfSignatureEntryName, made.data(), made.size()).Ok());
+  AddOutsideSignature(outside, {"-md", "sha256"});
   EXPECT_TRUE(verifyFileSignature(Engine(outside)));
 
   // An intermediate certificate verifies when the signature carries it.
@@ -136,7 +128,7 @@ TEST_F(ElfSignatureTest, SignedProgramsVerifyAndTheSignedBytesAreTheFileWithoutT
   withoutChain.chain.clear();
   Sign(chained, withoutChain);
   EXPECT_FALSE(verifyFileSignature(Engine(chained)));
-  EXPECT_TRUE(sLog.empty());
+  EXPECT_TRUE(mLog.Empty());
 }
 
 TEST_F(ElfSignatureTest, EveryChangeAfterSigningBreaksTheSignature) {
@@ -209,11 +201,7 @@ TEST_F(ElfSignatureTest, TheSignersCertificateMustBeTrustedForCodeSigningAndVali
 
   // A digest algorithm this format does not accept.
   std::string sha1 = Program("sha1");
-  ASSERT_EQ(OpenSsl({"cms", "-sign", "-binary", "-md", "sha1", "-in", sha1, "-signer", NIVRA_DEMO_SIGNING_CERT,
-                     "-inkey", NIVRA_DEMO_SIGNING_KEY, "-outform", "DER", "-out", Path("sha1.p7s")}),
-            0);
-  std::string made = NivraTest::ReadBytes(Path("sha1.p7s"));
-  ASSERT_TRUE(AddExecutableResource(sha1, kElfSignatureEntryName, made.data(), made.size()).Ok());
+  AddOutsideSignature(sha1, {"-md", "sha1"});
   EXPECT_FALSE(verifyFileSignature(Engine(sha1)));
 
   std::string genuine = Program("genuine");
@@ -225,24 +213,19 @@ TEST_F(ElfSignatureTest, FilesWithoutAReadableSignatureAreNotSignedAndLogWhy) {
   std::string withEntry = Program("no-signature");
   ASSERT_TRUE(AddExecutableResource(withEntry, "launcher.lua", "--", 2).Ok());
   std::string garbage = Program("garbage");
-  ASSERT_TRUE(AddExecutableResource(garbage, kElfSignatureEntryName, "not a signature", 15).Ok());
+  AddSignatureEntry(garbage, "not a signature");
   std::string damaged = Program("damaged");
-  ASSERT_TRUE(AddExecutableResource(damaged, kElfSignatureEntryName, "x", 1).Ok());
+  AddSignatureEntry(damaged, "x");
   ShellTest::FlipByte(damaged, -32);  // the section's version
   // A message that names its signer but does not carry the certificate.
   std::string noCertificate = Program("no-certificate");
-  ASSERT_EQ(OpenSsl({"cms", "-sign", "-binary", "-nocerts", "-in", noCertificate, "-signer", NIVRA_DEMO_SIGNING_CERT,
-                     "-inkey", NIVRA_DEMO_SIGNING_KEY, "-outform", "DER", "-out", Path("nocerts.p7s")}),
-            0);
-  std::string made = NivraTest::ReadBytes(Path("nocerts.p7s"));
-  ASSERT_TRUE(AddExecutableResource(noCertificate, kElfSignatureEntryName, made.data(), made.size()).Ok());
+  AddOutsideSignature(noCertificate, {"-nocerts"});
   // A signed-data message with certificates and no signer at all.
   std::string noSigner = Program("no-signer");
   ASSERT_EQ(OpenSsl({"crl2pkcs7", "-nocrl", "-certfile", NIVRA_DEMO_SIGNING_CERT, "-outform", "DER", "-out",
                      Path("nosigner.p7s")}),
             0);
-  made = NivraTest::ReadBytes(Path("nosigner.p7s"));
-  ASSERT_TRUE(AddExecutableResource(noSigner, kElfSignatureEntryName, made.data(), made.size()).Ok());
+  AddSignatureEntry(noSigner, NivraTest::ReadBytes(Path("nosigner.p7s")));
 
   struct Case {
     std::string file;
@@ -257,11 +240,11 @@ TEST_F(ElfSignatureTest, FilesWithoutAReadableSignatureAreNotSignedAndLogWhy) {
       {noSigner, u"[NV] CryptMsgGetParam size fail 80091008"},
   };
   for (const Case& test : cases) {
-    sLog.clear();
+    mLog.Clear();
     EXPECT_FALSE(verifyFileSignature(Engine(test.file))) << test.file;
-    EXPECT_TRUE(sLog.empty());
+    EXPECT_TRUE(mLog.Empty());
     EXPECT_TRUE(signerName(Engine(test.file)).IsEmpty()) << test.file;
-    EXPECT_TRUE(Logged(test.line)) << test.file << ": " << NivraTest::Show(test.line);
+    EXPECT_TRUE(mLog.Has(test.line)) << test.file << ": " << NivraTest::Show(test.line);
   }
 }
 

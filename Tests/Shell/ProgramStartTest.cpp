@@ -8,11 +8,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "Common/Log.h"
 #include "Common/Utf8Text.h"
 #include "Shell/ProgramCheck.h"
 #include "ShellTestSupport.h"
@@ -24,19 +22,10 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-std::mutex sLogMutex;
-std::vector<std::string> sLog;
-void RecordLog(Text text) {
-  std::lock_guard<std::mutex> hold(sLogMutex);
-  sLog.push_back(ToUtf8(text ? text : u""));
-}
-
 class ProgramStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Keys();
-    sLog.clear();
-    SetDebugOutput(RecordLog);
     // A recording opener first on PATH: any call of it leaves a file.
     std::filesystem::create_directories(mFolder.Sys("bin"));
     std::filesystem::create_directories(mFolder.Sys("downloads"));
@@ -46,8 +35,6 @@ class ProgramStartTest : public ::testing::Test {
     const char* path = std::getenv("PATH");
     mPath = std::make_unique<ShellTest::ScopedVariable>("PATH", (mFolder.Sys("bin") + ":" + (path ? path : "")).c_str());
   }
-  void TearDown() override { SetDebugOutput(nullptr); }
-
   std::string OpenerRecord() const { return mFolder.Sys("xdg-open-called"); }
 
   // A downloaded copy of the marker program.
@@ -64,13 +51,11 @@ class ProgramStartTest : public ::testing::Test {
   }
 
   bool LoggedRefusal(const std::string& program) {
-    std::string start = "[MC] Program " + program + " refused: ";
-    for (const std::string& line : sLog)
-      if (line.compare(0, start.size(), start) == 0 && line.size() > start.size()) return true;
-    return false;
+    return mLog.Has(NivraTest::U(FromUtf8("[MC] Program " + program + " refused: ")), true);
   }
 
   NivraTest::TempFolder mFolder;
+  ShellTest::LogRecorder mLog;
   std::unique_ptr<ShellTest::ScopedVariable> mPath;
 };
 
