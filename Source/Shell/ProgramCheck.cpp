@@ -90,10 +90,10 @@ ProgramVerdict CheckProgramDescriptor(int fd) {
     return verdict;
   }
   verdict.genuine = IsAcceptedDigest(settings, digest);
-  if (!verdict.genuine)
-    verdict.reason = signature.error == kSignatureNoMatch
-                         ? String(u"not signed, and no accepted digest")
-                         : FromUtf8("signature refused (" + signature.problem + "), and no accepted digest");
+  if (!verdict.genuine) {
+    verdict.reason = u"no valid publisher signature and no accepted digest";
+    if (signature.error != kSignatureNoMatch) verdict.reason += FromUtf8(" (" + signature.problem + ")");
+  }
   return verdict;
 }
 
