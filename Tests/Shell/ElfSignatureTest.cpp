@@ -119,6 +119,11 @@ TEST_F(ElfSignatureTest, SignedProgramsVerifyAndTheSignedBytesAreTheFileWithoutT
   std::string outside = ProgramWithResources("outside");
   AddOutsideSignature(outside, {"-md", "sha256"});
   EXPECT_TRUE(verifyFileSignature(Engine(outside)));
+  // With two signers, signer 0 is the one named.
+  std::string twoSigners = Program("two-signers");
+  AddOutsideSignature(twoSigners, {"-signer", Keys().otherPublisher.certificate, "-inkey", Keys().otherPublisher.key});
+  EXPECT_TRUE(verifyFileSignature(Engine(twoSigners)));
+  EXPECT_TEXT(signerName(Engine(twoSigners)), NivraTest::U(FromUtf8(NIVRA_DEMO_PUBLISHER)));
 
   // An intermediate certificate verifies when the signature carries it.
   std::string chained = Program("chained");
