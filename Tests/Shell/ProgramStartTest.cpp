@@ -98,6 +98,9 @@ TEST_F(ProgramStartTest, OnlyAProgramSignedByAPublisherRunsTheOthersAreDeletedAn
   for (const Case& test : refused)
     EXPECT_FALSE(NivraTest::Exists(mFolder.Sys(std::string("marker-") + test.name))) << test.name;
   EXPECT_FALSE(NivraTest::Exists(OpenerRecord()));
+  // The recording opener is the one a start would have found.
+  EXPECT_EQ(ShellTest::RunTool({"xdg-open", "probe"}, mFolder.Sys("opener.log")), 0);
+  EXPECT_EQ(NivraTest::ReadBytes(OpenerRecord()), "probe\n");
 }
 
 }  // namespace
