@@ -151,20 +151,28 @@ TEST_F(HashArchiveTest, RewritingANameKeepsOneItemAndFreesOrCutsTheOldChunk) {
   HashArchive archive(context, u"");
   ASSERT_TRUE(archive.Create(path, 64));
   const int64_t empty = 40 + 72 * 64;
-  // At the end of the file: the old chunk is cut off.
+  // The new chunk is written beside the old one, which is freed only after
+  // the new record: the file holds both until then.
   ASSERT_TRUE(Write(archive, "a", "1111"));
   ASSERT_TRUE(Write(archive, "a", "22"));
   EXPECT_EQ(archive.GetItemCount(), 1);
-  EXPECT_EQ(archive.GetFreeChunkCount(), 0);
-  EXPECT_EQ(Read(archive, "a"), "22");
-  EXPECT_EQ(FileSize(), empty + 16 + 2 + 2);
-  // Not at the end: the old chunk becomes a free chunk.
-  ASSERT_TRUE(Write(archive, "b", "bbbb"));
-  ASSERT_TRUE(Write(archive, "a", "333"));
-  EXPECT_EQ(archive.GetItemCount(), 2);
   EXPECT_EQ(archive.GetFreeChunkCount(), 1);
-  EXPECT_EQ(Read(archive, "a"), "333");
-  EXPECT_EQ(Read(archive, "b"), "bbbb");
+  EXPECT_EQ(Read(archive, "a"), "22");
+  EXPECT_EQ(FileSize(), empty + (16 + 2 + 4) + (16 + 2 + 2));
+  // The freed chunk is reused first fit.
+  ASSERT_TRUE(Write(archive, "b", "bbbb"));
+  EXPECT_EQ(archive.GetFreeChunkCount(), 0);
+  EXPECT_EQ(FileSize(), empty + 22 + 20);
+  // A replacement stored in free space frees the old chunk, and cuts it off
+  // when it was at the end of the file.
+  ASSERT_TRUE(Write(archive, "c", "xxxx"));
+  ASSERT_TRUE(archive.DeleteResource(u"b"));
+  ASSERT_TRUE(Write(archive, "c", "yyyy"));
+  EXPECT_EQ(archive.GetItemCount(), 2);
+  EXPECT_EQ(archive.GetFreeChunkCount(), 0);
+  EXPECT_EQ(FileSize(), empty + 22 + 20);
+  EXPECT_EQ(Read(archive, "a"), "22");
+  EXPECT_EQ(Read(archive, "c"), "yyyy");
 }
 
 TEST_F(HashArchiveTest, DeletingTheOnlyResourceTruncatesTheFile) {
