@@ -211,6 +211,18 @@ TEST_F(PreloadPackTest, OnlyAFailedArchiveOpeningFailsAndThenNothingIsMerged) {
   EXPECT_TRUE(Listed(folder / "vurn.fod") == Expected("installed"));
 }
 
+// A resource manager that was alive before the install is still alive after
+// it, with its own archives; the merge's archives are closed.
+TEST_F(PreloadPackTest, AResourceManagerAliveBeforeKeepsItsArchives) {
+  Prepare("small.fod", "installed.fod");
+  ResourceManager existing;
+  ASSERT_NE(existing.CreateMemoryArchive(u"ui", u""), nullptr);
+  EXPECT_TRUE(Install("vurn"));
+  EXPECT_EQ(gEngineCore->resourceManager, &existing);
+  EXPECT_EQ(existing.GetArchiveCount(), 1);
+  EXPECT_EQ(Listed(folder / "vurn.fod").count("data\\01\\res00001.bin"), 1u);
+}
+
 // Interrupted at every write of the install (module, data files, merge,
 // close), with the failing write changing nothing or only its first half:
 // each installed resource then reads back with its old content and info or
