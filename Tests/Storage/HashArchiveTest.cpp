@@ -4,6 +4,7 @@
 
 #include "Common/MemoryBuffer.h"
 #include "Common/TextHelpers.h"
+#include "Platform/File.h"
 #include "Storage/DataStream.h"
 #include "Storage/HashArchive.h"
 #include "StorageTestSupport.h"
@@ -446,6 +447,28 @@ TEST_F(HashArchiveTest, AWritableOpenClearsTheMarkUntilClose) {
   const std::string file = ReadFile(dir.Sys("a.fod"));
   EXPECT_EQ(U32At(file, 12), 0x00485350u);
   EXPECT_EQ(U32At(file, 8), 7u);
+}
+
+// A write that failed may leave the file saying something else than memory
+// (a record half written, a chunk memory already counts as free): the
+// archive takes no more writes, and keeps the cleared mark so the next open
+// checks every name.
+TEST_F(HashArchiveTest, AfterAFailedWriteTheArchiveTakesNoMoreWritesUntilReopened) {
+  HashArchive archive(context, u"");
+  ASSERT_TRUE(archive.Create(path, 64));
+  ASSERT_TRUE(Write(archive, "kept", "old"));
+  SetWriteFault(2, true);  // the data of the next write fails, torn
+  EXPECT_FALSE(Write(archive, "kept", "new bytes"));
+  ClearWriteFault();
+  EXPECT_FALSE(Write(archive, "other", "x"));
+  EXPECT_FALSE(archive.DeleteResource(u"kept"));
+  EXPECT_EQ(Read(archive, "kept"), "old");
+  archive.Close();
+  EXPECT_EQ(U32At(ReadFile(dir.Sys("a.fod")), 12), 0u);
+  ASSERT_TRUE(archive.Open(path, 1, 0, 0));
+  EXPECT_TRUE(archive.IsVerifyingNames());
+  EXPECT_EQ(Read(archive, "kept"), "old");
+  EXPECT_TRUE(Write(archive, "other", "x"));
 }
 
 TEST_F(HashArchiveTest, RecordsPointingOutsideTheFileReadNothing) {
