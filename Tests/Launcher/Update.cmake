@@ -6,3 +6,12 @@ nivra_test(launcher_update_tests SOURCES Update/UpdateProcessTest.cpp Update/Upd
   DEPENDS nivra_launcher PkgConfig::UPDATE_TEST_HTTPLIB)
 target_compile_definitions(launcher_update_tests PRIVATE NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>")
 add_dependencies(launcher_update_tests nivra-launcher)
+
+# The copy step killed at each write in turn: a small program that runs it.
+add_executable(update_copy_helper Update/UpdateCopyHelper.cpp)
+target_link_libraries(update_copy_helper PRIVATE nivra_options nivra_launcher)
+# Small and quick to start: it runs once for every write of its own copy.
+target_link_options(update_copy_helper PRIVATE -s LINKER:--as-needed)
+nivra_test(launcher_update_copy_tests SOURCES Update/UpdateCopyTest.cpp DEPENDS nivra_launcher)
+target_compile_definitions(launcher_update_copy_tests PRIVATE NIVRA_UPDATE_COPY_HELPER="$<TARGET_FILE:update_copy_helper>")
+add_dependencies(launcher_update_copy_tests update_copy_helper)
