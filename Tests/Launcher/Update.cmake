@@ -13,5 +13,17 @@ target_link_libraries(update_copy_helper PRIVATE nivra_options nivra_launcher)
 # Small and quick to start: it runs once for every write of its own copy.
 target_link_options(update_copy_helper PRIVATE -s LINKER:--as-needed)
 nivra_test(launcher_update_copy_tests SOURCES Update/UpdateCopyTest.cpp DEPENDS nivra_launcher)
-target_compile_definitions(launcher_update_copy_tests PRIVATE NIVRA_UPDATE_COPY_HELPER="$<TARGET_FILE:update_copy_helper>")
+target_compile_definitions(launcher_update_copy_tests PRIVATE NIVRA_UPDATE_COPY_HELPER="$<TARGET_FILE:update_copy_helper>"
+  NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>")
+target_link_libraries(launcher_update_copy_tests PRIVATE PkgConfig::UPDATE_TEST_HTTPLIB)
 add_dependencies(launcher_update_copy_tests update_copy_helper)
+
+# The player closes the progress window during the download: the real window
+# on a private Xvfb, closed the way a window manager asks.
+pkg_check_modules(UPDATE_TEST_X REQUIRED IMPORTED_TARGET x11 xtst xfixes)
+nivra_test(launcher_update_window_test SOURCES Update/UpdateWindowTest.cpp
+  ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display/XProbe.cpp
+  DEPENDS nivra_launcher nivra_test_display PkgConfig::UPDATE_TEST_HTTPLIB PkgConfig::UPDATE_TEST_X)
+target_include_directories(launcher_update_window_test PRIVATE ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display)
+target_compile_definitions(launcher_update_window_test PRIVATE NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>")
+add_dependencies(launcher_update_window_test nivra-launcher)

@@ -15,63 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ScriptOptions {
-  bool progressWindow = true;
-  std::string passArgs;
-};
-
-// A configuration that reads the switches as the reference one does, keeps
-// what stands before them, and runs the update against the test's server.
-std::string UpdateScript(const std::string& base, const ScriptOptions& options) {
-  std::string script = "local lc = _launcher\nlc.appName = 'vurn'\nlc.passArgs = [[" + options.passArgs +
-                       "]]\nlocal args = lc.cmd\n"
-                       "local at = string.find(args, '/copy ', 1, true)\n"
-                       "if at then lc:copyTo(string.sub(args, at + 6)); args = string.sub(args, 1, at - 1) end\n"
-                       "at = string.find(args, '/delete ', 1, true)\n"
-                       "if at then lc:deleteFile(string.sub(args, at + 8)); args = string.sub(args, 1, at - 1) end\n"
-                       "print('before the switch [' .. args .. ']')\n";
-  if (options.progressWindow) script += "lc:newFrameWin(6, 'update', 100, 100, 325, 149, 1)\n";
-  return script + "lc:reportChannel('" + base + "/report')\nlc:checkMC('" + base + "/build', '" + base +
-         "/build.md5')\n";
-}
-
-class SelfUpdateTest : public ::testing::Test {
- protected:
-  void MakeBuilds(const ScriptOptions& options = {}) {
-    std::string script = UpdateScript(server.Base(), options);
-    ASSERT_TRUE(MakeBuild(NIVRA_LAUNCHER_PATH, oldProgram, script));
-    ASSERT_TRUE(MakeBuild(NIVRA_LAUNCHER_PATH, folder / "newer/nivra", script, "build 2"));
-    oldBytes = ReadBytes(oldProgram);
-    newBytes = ReadBytes(folder / "newer/nivra");
-    ASSERT_NE(EngineMd5(oldBytes), EngineMd5(newBytes));
-    server.Publish(newBytes, EngineMd5(newBytes));
-  }
-
-  // Its own home, no display, and the newer build accepted by its digest
-  // unless the test says otherwise.
-  std::vector<std::string> Environment(bool trusted = true) {
-    return {"HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config",
-            "XDG_DATA_HOME=" + folder / "home/share", "NIVRA_DISPLAY=headless", "DISPLAY=", "NIVRA_DEBUG=",
-            "NIVRA_MODULE_DIGEST_1=" + (trusted ? PlainMd5(newBytes) : std::string())};
-  }
-
-  // Downloaded builds left in the per-application folder.
-  std::vector<std::string> Downloads() {
-    std::vector<std::string> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(work, error))
-      if (entry.path().filename().string().rfind("vurn[", 0) == 0) found.push_back(entry.path().string());
-    return found;
-  }
-
-  TemporaryFolder folder;
-  UpdateServer server;
-  UpdateProcesses processes{folder.Path()};
-  std::string oldProgram = folder / "bin/nivra";
-  std::string work = folder / "home/nivra/vurn";
-  std::string oldBytes, newBytes;
-};
-
 size_t Count(const std::string& log, const std::string& part) {
   size_t count = 0;
   for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++count;

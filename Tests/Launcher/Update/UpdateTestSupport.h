@@ -3,6 +3,7 @@
 // launcher (the newer one carries one resource more, so its digest differs),
 // an operator's server on 127.0.0.1 that publishes the newer build and its
 // MD5 text, and the processes a test's update leaves running.
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -179,6 +180,67 @@ class UpdateProcesses {
 
  private:
   std::string mFolder;
+};
+
+struct ScriptOptions {
+  bool progressWindow = true;
+  std::string passArgs;
+};
+
+// A configuration that reads the switches as the reference one does, keeps
+// what stands before them, and runs the update against the test's server.
+inline std::string UpdateScript(const std::string& base, const ScriptOptions& options) {
+  std::string script = "local lc = _launcher\nlc.appName = 'vurn'\nlc.passArgs = [[" + options.passArgs +
+                       "]]\nlocal args = lc.cmd\n"
+                       "local at = string.find(args, '/copy ', 1, true)\n"
+                       "if at then lc:copyTo(string.sub(args, at + 6)); args = string.sub(args, 1, at - 1) end\n"
+                       "at = string.find(args, '/delete ', 1, true)\n"
+                       "if at then lc:deleteFile(string.sub(args, at + 8)); args = string.sub(args, 1, at - 1) end\n"
+                       "print('before the switch [' .. args .. ']')\n";
+  // An ordinary window (kind 1) at (100, 100), 325 x 149.
+  if (options.progressWindow) script += "lc:newFrameWin(6, 'update', 100, 100, 325, 149, 1)\n";
+  return script + "lc:reportChannel('" + base + "/report')\nlc:checkMC('" + base + "/build', '" + base +
+         "/build.md5')\n";
+}
+
+class SelfUpdateTest : public ::testing::Test {
+ protected:
+  void MakeBuilds(const ScriptOptions& options = {}) {
+    std::string script = UpdateScript(server.Base(), options);
+    ASSERT_TRUE(MakeBuild(NIVRA_LAUNCHER_PATH, oldProgram, script));
+    ASSERT_TRUE(MakeBuild(NIVRA_LAUNCHER_PATH, folder / "newer/nivra", script, "build 2"));
+    oldBytes = ReadBytes(oldProgram);
+    newBytes = ReadBytes(folder / "newer/nivra");
+    ASSERT_NE(EngineMd5(oldBytes), EngineMd5(newBytes));
+    server.Publish(newBytes, EngineMd5(newBytes));
+  }
+
+  // Its own home, no display unless the test has one, and the newer build
+  // accepted by its digest unless the test says otherwise.
+  std::vector<std::string> Environment(bool trusted = true, bool display = false) {
+    std::vector<std::string> entries = {"HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config",
+                                        "XDG_DATA_HOME=" + folder / "home/share", "NIVRA_DEBUG=",
+                                        "NIVRA_MODULE_DIGEST_1=" + (trusted ? PlainMd5(newBytes) : std::string())};
+    if (display) entries.push_back("NIVRA_DISPLAY=gtk");
+    else entries.insert(entries.end(), {"NIVRA_DISPLAY=headless", "DISPLAY="});
+    return entries;
+  }
+
+  // Downloaded builds left in the per-application folder.
+  std::vector<std::string> Downloads() {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(work, error))
+      if (entry.path().filename().string().rfind("vurn[", 0) == 0) found.push_back(entry.path().string());
+    return found;
+  }
+
+  TemporaryFolder folder;
+  UpdateServer server;
+  UpdateProcesses processes{folder.Path()};
+  std::string oldProgram = folder / "bin/nivra";
+  std::string work = folder / "home/nivra/vurn";
+  std::string oldBytes, newBytes;
 };
 
 }  // namespace NivraTest
