@@ -1,4 +1,5 @@
 #include "DemoSite.h"
+#include "SiteUpdate.h"
 
 #include <httplib.h>
 #include <signal.h>
@@ -473,6 +474,7 @@ void Site::Install(httplib::Server& server) {
               std::to_string(response.status) + " host " + request.get_header_value("Host") +
               (request.get_header_value("Cookie").find("session=") != std::string::npos ? " with session" : ""));
   });
+  InstallUpdateRoutes(server);  // before the platform's 404 for /client/
   InstallPlatformPages(server);
   InstallGamePages(server);
 }

@@ -27,3 +27,12 @@ nivra_test(launcher_update_window_test SOURCES Update/UpdateWindowTest.cpp
 target_include_directories(launcher_update_window_test PRIVATE ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display)
 target_compile_definitions(launcher_update_window_test PRIVATE NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>")
 add_dependencies(launcher_update_window_test nivra-launcher)
+
+# The demo: the dressed launcher with the reference configuration against the
+# demo site, which publishes the demo's newer build.
+nivra_test(launcher_update_demo_test SOURCES Update/UpdateDemoTest.cpp DEPENDS nivra_launcher
+  PkgConfig::UPDATE_TEST_HTTPLIB)
+target_compile_definitions(launcher_update_demo_test PRIVATE NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>"
+  NIVRA_DEMO_SCRIPT_DIR="${NIVRA_DEMO_SCRIPT_DIR}" NIVRA_DEMO_SITE_PATH="$<TARGET_FILE:nivra-demo-site>"
+  NIVRA_DEMO_NEWER_BUILD="${NIVRA_DEMO_NEWER_BUILD}")
+add_dependencies(launcher_update_demo_test nivra_demo_update nivra_demo_scripts nivra-demo-site)
