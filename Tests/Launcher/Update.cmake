@@ -25,7 +25,8 @@ nivra_test(launcher_update_window_test SOURCES Update/UpdateWindowTest.cpp
   ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display/XProbe.cpp
   DEPENDS nivra_launcher nivra_test_display PkgConfig::UPDATE_TEST_HTTPLIB PkgConfig::UPDATE_TEST_X)
 target_include_directories(launcher_update_window_test PRIVATE ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display)
-target_compile_definitions(launcher_update_window_test PRIVATE NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>")
+target_compile_definitions(launcher_update_window_test PRIVATE NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>"
+  NIVRA_DESKTOP_LEAKS="${CMAKE_SOURCE_DIR}/Tests/Window/skin-display-leaks.supp")
 add_dependencies(launcher_update_window_test nivra-launcher)
 
 # The demo: the dressed launcher with the reference configuration against the

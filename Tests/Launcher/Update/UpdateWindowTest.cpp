@@ -14,7 +14,10 @@ TEST_F(SelfUpdateTest, ClosingTheProgressWindowDuringTheDownloadEndsTheProgram) 
   ASSERT_TRUE(Nivra::UiTest::OpenProbe(display.display()));
   MakeBuilds();
   server.Stall();
-  LauncherProcess launcher(oldProgram, {}, folder.Path(), Environment(true, true));
+  std::vector<std::string> environment = Environment(true, true);
+  // What the desktop libraries keep until the process ends (sanitizer build).
+  environment.push_back("LSAN_OPTIONS=suppressions=" NIVRA_DESKTOP_LEAKS ":print_suppressions=0");
+  LauncherProcess launcher(oldProgram, {}, folder.Path(), environment);
   ASSERT_TRUE(launcher.WaitFor("[MC] Start download mc from")) << launcher.Log();
   // The configuration's progress window: an ordinary window at (100, 100).
   unsigned long window = 0;
