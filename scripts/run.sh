@@ -102,13 +102,15 @@ sed "s/@PORT@/$port/g" "$build/Demo/script/$script" >"$demo/launcher.lua"
 mkdir -p "$demo/bin"
 cp "$build/Demo/script/skinned/nivra" "$demo/bin/nivra"
 "$build/Tools/nivra-tool" resources add "$demo/bin/nivra" launcher.lua "$demo/launcher.lua" >/dev/null
-# The newer build carries the same configuration and is trusted by its digest.
+# The newer build carries the same configuration and is then signed with the
+# demo key (last: any edit after signing breaks the signature).
 if [[ "$update" == 1 ]]; then
   mkdir -p "$demo/newer"
   cp "$build/Demo/update/newer/nivra" "$demo/newer/nivra.part"
   "$build/Tools/nivra-tool" resources add "$demo/newer/nivra.part" launcher.lua "$demo/launcher.lua" >/dev/null
+  "$build/Tools/nivra-tool" sign "$demo/newer/nivra.part" --cert "$build/Demo/signing/demo-signing.pem" \
+    --key "$build/Demo/signing/demo-signing.key" >/dev/null
   mv "$demo/newer/nivra.part" "$demo/newer/nivra"
-  export NIVRA_MODULE_DIGEST_2="$(md5sum "$demo/newer/nivra" | cut -d ' ' -f 1)"
 fi
 
 # A home of its own: desktop, settings, registry and ~/nivra all live there.

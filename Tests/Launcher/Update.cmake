@@ -32,8 +32,8 @@ add_dependencies(launcher_update_window_test nivra-launcher)
 # The demo: the dressed launcher with the reference configuration against the
 # demo site, which publishes the demo's newer build.
 nivra_test(launcher_update_demo_test SOURCES Update/UpdateDemoTest.cpp DEPENDS nivra_launcher
-  PkgConfig::UPDATE_TEST_HTTPLIB)
+  nivra_demo_signing_paths PkgConfig::UPDATE_TEST_HTTPLIB)
 target_compile_definitions(launcher_update_demo_test PRIVATE NIVRA_LAUNCHER_PATH="$<TARGET_FILE:nivra-launcher>"
   NIVRA_DEMO_SCRIPT_DIR="${NIVRA_DEMO_SCRIPT_DIR}" NIVRA_DEMO_SITE_PATH="$<TARGET_FILE:nivra-demo-site>"
-  NIVRA_DEMO_NEWER_BUILD="${NIVRA_DEMO_NEWER_BUILD}")
-add_dependencies(launcher_update_demo_test nivra_demo_update nivra_demo_scripts nivra-demo-site)
+  NIVRA_DEMO_NEWER_BUILD="${NIVRA_DEMO_NEWER_BUILD}" NIVRA_TOOL_PATH="$<TARGET_FILE:nivra-tool>")
+add_dependencies(launcher_update_demo_test nivra_demo_update nivra_demo_scripts nivra-demo-site nivra-tool)

@@ -1,13 +1,16 @@
 // The demo operator's self-update: the dressed demo launcher with the
 // reference configuration updates itself from the demo site to the newer
-// build the site publishes, through the three processes.
+// build the site publishes, signed by the demo publisher, through the three
+// processes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 
 #include "../DemoProcess.h"
+#include "DemoSigning.h"
 #include "UpdateTestSupport.h"
 
 using namespace NivraTest;
@@ -28,13 +31,18 @@ TEST(DemoSelfUpdate, ReferenceConfigurationUpdatesFromTheDemoSite) {
   std::string oldProgram = folder / "bin/nivra";
   ASSERT_TRUE(MakeBuild(std::string(NIVRA_DEMO_SCRIPT_DIR) + "/skinned/nivra", oldProgram, script));
   ASSERT_TRUE(MakeBuild(NIVRA_DEMO_NEWER_BUILD, newer, script));
+  // Signed last, with the demo publisher's key, which only this run trusts.
+  ASSERT_EQ(std::system((std::string(NIVRA_TOOL_PATH) + " sign '" + newer + "' --cert " NIVRA_DEMO_SIGNING_CERT
+                         " --key " NIVRA_DEMO_SIGNING_KEY " >/dev/null").c_str()),
+            0);
   std::string oldBytes = ReadBytes(oldProgram), newBytes = ReadBytes(newer);
   ASSERT_NE(EngineMd5(oldBytes), EngineMd5(newBytes));
 
   std::vector<std::string> environment = {
       "HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config", "XDG_DATA_HOME=" + folder / "home/share",
       "XDG_DESKTOP_DIR=" + folder / "home/Desktop", "NIVRA_DISPLAY=headless", "DISPLAY=", "NIVRA_DEBUG=",
-      "NIVRA_MODULE_DIGEST_1=" + PlainMd5(newBytes)};
+      "NIVRA_MODULE_DIGEST_1=", "NIVRA_SIGNATURE_TRUST_FILE=" NIVRA_DEMO_TRUST_FILE,
+      "NIVRA_PUBLISHER_NAME_1=" NIVRA_DEMO_PUBLISHER};
   LauncherProcess first(oldProgram, {}, folder.Path(), environment);
   // The updated program shows the launcher pages.
   ASSERT_TRUE(first.WaitFor("[MC] Show frame window", 60000)) << first.Log();
