@@ -1,5 +1,4 @@
 #include "DemoSite.h"
-#include "SiteUpdate.h"
 
 #include <httplib.h>
 #include <signal.h>
@@ -17,6 +16,7 @@
 #include "Common/Compression.h"
 #include "Common/Digest.h"
 #include "Common/MemoryBuffer.h"
+#include "SiteUpdate.h"
 
 namespace DemoSite {
 
