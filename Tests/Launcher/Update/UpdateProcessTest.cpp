@@ -146,6 +146,23 @@ TEST_P(SelfUpdateFailureTest, PlayerKeepsTheOldProgramRunning) {
 INSTANTIATE_TEST_SUITE_P(Update, SelfUpdateFailureTest, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+// A newer build announced without an address to fetch it from: nothing is
+// downloaded and nothing waits for a download that never comes.
+TEST_F(SelfUpdateTest, NewerBuildWithoutAnAddressIsNotWaitedFor) {
+  MakeBuilds({true, "", false});
+  LauncherProcess launcher(oldProgram, {}, folder.Path(), Environment());
+  ASSERT_TRUE(launcher.WaitFor("[MC] Show web window", 60000)) << launcher.Log();
+  launcher.Stop();
+  EXPECT_EQ(launcher.Finish(), 0) << launcher.Log();
+  const std::string& log = launcher.Log();
+  EXPECT_EQ(log.find("[MC] Start download mc from"), std::string::npos) << log;
+  EXPECT_NE(log.find("[MC] MC download fail, md5 00000000000000000000000000000000 mismatch " + EngineMd5(newBytes)),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(server.Requests("/build"), 0);
+  EXPECT_TRUE(Downloads().empty());
+}
+
 // "/copy" and "/delete" on a command line that no update made: the program is
 // not a downloaded build, and the file named is not one, so neither is
 // written nor deleted.

@@ -185,6 +185,7 @@ class UpdateProcesses {
 struct ScriptOptions {
   bool progressWindow = true;
   std::string passArgs;
+  bool buildAddress = true;  // false: checkMC names the MD5 text only
 };
 
 // A configuration that reads the switches as the reference one does, keeps
@@ -199,8 +200,8 @@ inline std::string UpdateScript(const std::string& base, const ScriptOptions& op
                        "print('before the switch [' .. args .. ']')\n";
   // An ordinary window (kind 1) at (100, 100), 325 x 149.
   if (options.progressWindow) script += "lc:newFrameWin(6, 'update', 100, 100, 325, 149, 1)\n";
-  return script + "lc:reportChannel('" + base + "/report')\nlc:checkMC('" + base + "/build', '" + base +
-         "/build.md5')\n";
+  return script + "lc:reportChannel('" + base + "/report')\nlc:checkMC('" +
+         (options.buildAddress ? base + "/build" : std::string()) + "', '" + base + "/build.md5')\n";
 }
 
 class SelfUpdateTest : public ::testing::Test {
