@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "../DemoProcess.h"
@@ -26,8 +25,9 @@ TEST(DemoSelfUpdate, ReferenceConfigurationUpdatesFromTheDemoSite) {
   ASSERT_FALSE(port.empty()) << site.output();
 
   // As scripts/run.sh makes them: the stamped configuration in both builds.
-  std::string script = std::regex_replace(ReadBytes(std::string(NIVRA_DEMO_SCRIPT_DIR) + "/launcher.lua"),
-                                          std::regex("@PORT@"), port);
+  std::string script = ReadBytes(std::string(NIVRA_DEMO_SCRIPT_DIR) + "/launcher.lua");
+  for (size_t at = script.find("@PORT@"); at != std::string::npos; at = script.find("@PORT@", at))
+    script.replace(at, 6, port);
   std::string oldProgram = folder / "bin/nivra";
   ASSERT_TRUE(MakeBuild(std::string(NIVRA_DEMO_SCRIPT_DIR) + "/skinned/nivra", oldProgram, script));
   ASSERT_TRUE(MakeBuild(NIVRA_DEMO_NEWER_BUILD, newer, script));
