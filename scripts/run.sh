@@ -13,7 +13,9 @@
 # launcher-dropdown.lua, which adds the confirm window and server drop-down),
 # NIVRA_DEMO_SITE_OPTIONS (the site's fault switches; default none on a
 # desktop, "--stall 127.0.0.1" without a display), NIVRA_DEMO_STEP_TIMEOUT
-# (seconds per player step, default 90). docs/demo.md.
+# (seconds per player step, default 90), NIVRA_DEMO_UPDATE (1: the site
+# publishes a newer launcher build and the launcher updates itself at start,
+# docs/self-update.md; off by default, so the demo starts at once). docs/demo.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -51,6 +53,14 @@ touch "$demo/.nivra-demo"
 if [[ -z "$module" ]]; then
   module="$demo/nivra3d-missing.lod"
   echo "The demo game module is not built in this checkout: nothing will load." >"$module"
+fi
+
+# The self-update: the site publishes a newer build, made below once the
+# configuration is stamped (the site reads it at each request).
+update="${NIVRA_DEMO_UPDATE:-}"
+if [[ "$update" == 1 ]]; then
+  cmake --build "$build" --target nivra_demo_update >&2
+  export NIVRA_DEMO_NEWER_BUILD="$demo/newer/nivra"
 fi
 
 pids=()
@@ -92,6 +102,16 @@ sed "s/@PORT@/$port/g" "$build/Demo/script/$script" >"$demo/launcher.lua"
 mkdir -p "$demo/bin"
 cp "$build/Demo/script/skinned/nivra" "$demo/bin/nivra"
 "$build/Tools/nivra-tool" resources add "$demo/bin/nivra" launcher.lua "$demo/launcher.lua" >/dev/null
+# The newer build carries the same configuration and is then signed with the
+# demo key (last: any edit after signing breaks the signature).
+if [[ "$update" == 1 ]]; then
+  mkdir -p "$demo/newer"
+  cp "$build/Demo/update/newer/nivra" "$demo/newer/nivra.part"
+  "$build/Tools/nivra-tool" resources add "$demo/newer/nivra.part" launcher.lua "$demo/launcher.lua" >/dev/null
+  "$build/Tools/nivra-tool" sign "$demo/newer/nivra.part" --cert "$build/Demo/signing/demo-signing.pem" \
+    --key "$build/Demo/signing/demo-signing.key" >/dev/null
+  mv "$demo/newer/nivra.part" "$demo/newer/nivra"
+fi
 
 # A home of its own: desktop, settings, registry and ~/nivra all live there.
 export HOME="$demo/home"
@@ -114,9 +134,34 @@ sed -n '2,7p' "$demo/site.log"
 echo "Launcher logs: $work/nivra-mc<PID>-[Trace].log and -[Error].log"
 echo "Site log: $demo/site.log; game log: $demo/game.log"
 
+# After a self-update the first process has handed over to the updated
+# program at the same path, which is not this script's child: its process id
+# (found by the program it runs; $1 is a process id to pass over), waited for
+# up to 60 seconds. A failed update leaves none: the first process carries on.
+updated_launcher() {
+  local waited proc
+  for ((waited = 0; waited < 600; waited++)); do
+    for proc in /proc/[0-9]*; do
+      if [[ "${proc#/proc/}" != "${1:-}" && "$(readlink "$proc/exe" 2>/dev/null)" == "$demo/bin/nivra" ]]; then
+        echo "${proc#/proc/}"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_process() {
+  while kill -0 "$1" 2>/dev/null; do sleep 0.5; done
+}
+
 if [[ -n "${DISPLAY:-}" ]]; then
   status=0
   (cd "$demo" && exec "$demo/bin/nivra" "${args[@]}") || status=$?
+  if [[ "$update" == 1 ]] && updated="$(updated_launcher)"; then
+    pids+=("$updated")
+    wait_for_process "$updated"
+  fi
   exit "$status"
 fi
 
@@ -134,12 +179,22 @@ export DISPLAY=":$number"
 (cd "$demo" && exec "$demo/bin/nivra" "${args[@]}") &
 launcher=$!
 pids+=("$launcher")
+followed=""
+if [[ "$update" == 1 ]] && followed="$(updated_launcher "$launcher")"; then
+  launcher="$followed"
+  pids+=("$launcher")
+fi
 status=0
 "$build/Demo/player/nivra-demo-player" --launcher-pid "$launcher" --game-log "$demo/game.log" \
   --site-log "$demo/site.log" --shots "$demo/shots" --user demo --password vurn-demo \
   --timeout "${NIVRA_DEMO_STEP_TIMEOUT:-90}" || status=$?
 if ((status == 0)); then
-  wait "$launcher" || status=$?
-  echo "The launcher ended with exit code $status."
+  if [[ -n "$followed" ]]; then
+    wait_for_process "$launcher"
+    echo "The updated launcher ended."
+  else
+    wait "$launcher" || status=$?
+    echo "The launcher ended with exit code $status."
+  fi
 fi
 exit "$status"

@@ -16,6 +16,7 @@
 #include "Common/Compression.h"
 #include "Common/Digest.h"
 #include "Common/MemoryBuffer.h"
+#include "SiteUpdate.h"
 
 namespace DemoSite {
 
@@ -473,6 +474,7 @@ void Site::Install(httplib::Server& server) {
               std::to_string(response.status) + " host " + request.get_header_value("Host") +
               (request.get_header_value("Cookie").find("session=") != std::string::npos ? " with session" : ""));
   });
+  InstallUpdateRoutes(server);  // before the platform's 404 for /client/
   InstallPlatformPages(server);
   InstallGamePages(server);
 }

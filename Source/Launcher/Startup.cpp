@@ -15,6 +15,7 @@
 #include "Launcher/Plugins/PluginCheck.h"
 #include "Launcher/ScriptConfiguration.h"
 #include "Launcher/ScriptLauncherClasses.h"
+#include "Launcher/Update/SelfUpdate.h"
 #include "Platform/AlertableSleep.h"
 #include "Platform/Directories.h"
 #include "Platform/ProcessInfo.h"
@@ -82,9 +83,19 @@ void ShowProgressWindow(const LauncherState& state) {
   if (state.updateRole == kUpdateDelete) SetFrameProgress(kProgressWindow, 0.99f);
 }
 
-// Step 17: the self-update roles come with the self-update.
+// Step 17: the self-update role the script chose (Update/SelfUpdate.h).
 void RunUpdateRole(const LauncherState& state) {
-  PrintMessage(u"[MC] Self-update role %d is not built yet", state.updateRole);
+  switch (state.updateRole) {
+    case kUpdateCopy:
+      copyStep(state.updatePath);
+      break;
+    case kUpdateDelete:
+      deleteStep(state.updatePath);
+      break;
+    default:
+      updateCheck();
+      break;
+  }
 }
 
 int32_t WaitForCopy(uint32_t) { return GetLauncherGlobals().copyDone ? 0 : 1; }

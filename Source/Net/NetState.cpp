@@ -47,6 +47,15 @@ bool pollNetState(DownloadSlot& slot) {
   return slot.kind == _NET_KIND_NEW_LAUNCHER;
 }
 
+void resetDownloadSlot(DownloadSlot& slot, int32_t kind) {
+  freeTaskThread(slot.task);
+  slot.task = nullptr;
+  publishProgress(&slot.progress, 0.0f);
+  slot.stallSince = 0;
+  slot.buffer.Clear();
+  slot.kind = kind;
+}
+
 bool pollHallDownload(HallDownloadSlot& slot) {
   if (slot.task == nullptr || readProgress(&slot.progress) < 1.0f) return false;
   ReleaseTask(slot);

@@ -107,8 +107,7 @@ TEST(Startup, LauncherRunsUntilStoppedAndShutsDownInOrder) {
   const std::string& log = launcher.Log();
   EXPECT_NE(log.find("[MC] Start nivra in"), std::string::npos) << log;
   EXPECT_NE(log.find("cmd : /regserver \"a b\""), std::string::npos) << log;
-  const char* ordered[] = {"[KL] Lua ScriptManager Created", "[MC] Self-update role 0 is not built yet",
-                           "[MC] Show web window", "[MC] Show game window, game stage 0, mc type 0",
+  const char* ordered[] = {"[KL] Lua ScriptManager Created", "[MC] Show web window", "[MC] Show game window, game stage 0, mc type 0",
                            "[MC] Shutdown complete"};
   size_t at = 0;
   for (const char* line : ordered) {
