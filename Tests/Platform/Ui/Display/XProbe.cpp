@@ -174,6 +174,11 @@ void TakeKeyboardWithOwnWindow() {
   XSync(gProbe, False);
 }
 
+void FocusFollowsPointerRoot() {
+  XSetInputFocus(gProbe, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(gProbe, False);
+}
+
 }  // namespace Nivra::UiTest
 
 namespace Nivra::UiTest {

@@ -35,6 +35,9 @@ void AskManagerToPlace(unsigned long window, int x, int y, int width, int height
 // Where the X server has the window, on the screen.
 bool XGeometry(unsigned long window, int* x, int* y, int* width, int* height);
 void TakeKeyboardWithOwnWindow();
+// Another program sets the input focus to PointerRoot: from then on the
+// keyboard follows the pointer, from window to window.
+void FocusFollowsPointerRoot();
 
 // The desktop's other programs and what they see of our windows.
 bool WindowManagerRunning();  // _NET_SUPPORTING_WM_CHECK is set
