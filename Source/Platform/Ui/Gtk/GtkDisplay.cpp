@@ -396,7 +396,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       if (note.changes & ~uint32_t(Pixels)) layout = true;
       if (note.changes & Activated) activated = true;
       SyncMirror(*top, MirrorFor(*top), note.changes);
-      // Looked up again: a window that became layered got a new mirror.
+      // Looked up again: a window whose visual changed got a new mirror.
       Mirror& mirror = MirrorFor(*top);
       Rect damage{0, 0, top->rect.Width(), top->rect.Height()};
       if (note.changes == Pixels && !note.whole) {
@@ -414,9 +414,11 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     for (auto& [handle, mirror] : mMirrors) Present(handle, mirror);
     // Presenting may raise the window (a bare X server has no keep-above), so
     // the stacking order is set after it. Only the program's own activation
-    // is asked for (see Note).
-    if (askActivation) PresentForeground();
-    if (layout || activated) Restack(activated);
+    // is asked for (see Note), or the foreground window again when an X
+    // window was made again.
+    bool remade = std::exchange(mRemade, false);
+    if (askActivation || remade) PresentForeground();
+    if (layout || activated || remade) Restack(activated || remade);
     gdk_display_flush(gdk_display_get_default());
     mFlushing = false;
   }
@@ -481,12 +483,9 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
                        }), nullptr);
     }
     gtk_widget_set_app_paintable(mirror.window, TRUE);
-    GdkScreen* screen = gtk_widget_get_screen(mirror.window);
-    if (mirror.layered && gdk_screen_is_composited(screen)) {
-      if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
-        gtk_widget_set_visual(mirror.window, visual);
-        mirror.rgba = true;
-      }
+    if (GdkVisual* visual = mirror.layered ? LayeredVisual(mirror.window) : nullptr) {
+      gtk_widget_set_visual(mirror.window, visual);
+      mirror.rgba = true;
     }
     mirror.overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(mirror.window), mirror.overlay);
@@ -600,13 +599,44 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (pixbuf) g_object_unref(pixbuf);
   }
 
+  // A window that becomes layered, or stops being layered, keeps its X
+  // window wherever its visual stays: before the mirror is first realized the
+  // visual is chosen again, and without a compositing manager both kinds have
+  // the default visual and differ only in their shape (the next present
+  // shapes the window from its alpha). False when only a new X window can
+  // have the visual: with a compositing manager, once the window was realized.
+  static bool FollowLayered(Mirror& mirror, bool layered) {
+    GdkVisual* visual = layered ? LayeredVisual(mirror.window) : nullptr;
+    if (gtk_widget_get_realized(mirror.window)) {
+      if ((visual != nullptr) != mirror.rgba) return false;
+    } else {
+      gtk_widget_set_visual(mirror.window, visual);  // null: the screen's own
+      mirror.rgba = visual != nullptr;
+    }
+    mirror.layered = layered;
+    return true;
+  }
+
+  // The RGBA visual a layered window blends with what lies below, when a
+  // compositing manager runs; null without one.
+  static GdkVisual* LayeredVisual(GtkWidget* window) {
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    return gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : nullptr;
+  }
+
   void SyncMirror(WindowObject& top, Mirror& mirror, uint32_t changes) {
     GtkWindow* window = GTK_WINDOW(mirror.window);
-    if (((top.exStyle & WS_EX_LAYERED) != 0) != mirror.layered && gtk_widget_get_realized(mirror.window)) {
-      // The visual is chosen at creation: a window that became layered is made again.
+    bool layered = (top.exStyle & WS_EX_LAYERED) != 0;
+    if (layered != mirror.layered && !FollowLayered(mirror, layered)) {
       WindowHandle handle = top.handle;
+      bool keyboard = mKeyboard == handle;
       DropMirror(handle);
       SyncMirror(top, MirrorFor(top), changes | Created);
+      // The keyboard went back to the root with the old X window: it has
+      // not left for another program, and it is asked for the new one (see
+      // Flush), which the X server also maps on top of the others.
+      if (keyboard) mKeyboard = handle;
+      mRemade = true;
       return;
     }
     if (changes & Styled) {
@@ -880,6 +910,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   bool mImposedWaiting = false;  // a mirror holds a place the desktop imposed
   std::atomic<bool> mTrayChanged{false};
   WindowHandle mKeyboard = nullptr;  // the mirror the X server last gave the input focus, if it still has it
+  bool mRemade = false;              // a mirror's X window was made again at this safe point
   WindowHandle mFocusLeft = nullptr;
   guint mFocusCheck = 0;
 };
