@@ -26,9 +26,13 @@ class IDisplayBackend {
   // Notices come for top-level and child windows alike; Reparented follows a
   // SetParent (a window may have become or stopped being top-level), Styled a
   // change of styles, owner or text, Cursor a new cursor shape.
+  // ActivatedByDisplay comes with Activated when the activation follows the
+  // display's own focus change (DisplayFocusChanged): the display already
+  // gave the window the keyboard, so it is not asked for it again.
   enum Change : uint32_t {
     Created = 1, Destroyed = 2, Shown = 4, Hidden = 8, Moved = 16, Pixels = 32,
-    Reparented = 64, Styled = 128, Activated = 256, Cursor = 512, Flashed = 1024
+    Reparented = 64, Styled = 128, Activated = 256, Cursor = 512, Flashed = 1024,
+    ActivatedByDisplay = 2048
   };
   virtual void WindowChanged(WindowHandle window, uint32_t changes) = 0;
   // New pixels in `damage` (window coordinates of `window`, which may be a child).

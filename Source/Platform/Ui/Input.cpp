@@ -158,7 +158,7 @@ void CookFocusChange(ThreadQueue& queue, const InputEvent& event) {
   WindowObject* window = FindWindowRaw(event.target);
   if (!window || window->thread != queue.thread) return;
   if (event.kind == InputEvent::FocusGained) {
-    if (queue.active != window->handle && !(window->style & WS_DISABLED)) ActivateWindow(window, WA_ACTIVE);
+    if (queue.active != window->handle && !(window->style & WS_DISABLED)) ActivateWindow(window, WA_ACTIVE, true);
     return;
   }
   WindowHandle old = queue.active;

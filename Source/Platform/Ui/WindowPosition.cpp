@@ -214,7 +214,7 @@ bool ShowWindow(WindowHandle handle, int32_t command) {
   return wasVisible;
 }
 
-void ActivateWindow(WindowObject* window, uint32_t how) {
+void ActivateWindow(WindowObject* window, uint32_t how, bool byDisplay) {
   ThreadQueue& queue = CurrentQueue();
   WindowHandle newActive = window ? TopLevelOf(window)->handle : nullptr;
   if (newActive) {
@@ -234,7 +234,8 @@ void ActivateWindow(WindowObject* window, uint32_t how) {
     System().foreground = newActive;
   }
   if (newActive) {
-    GetDisplayBackend()->WindowChanged(newActive, IDisplayBackend::Activated);
+    GetDisplayBackend()->WindowChanged(
+        newActive, IDisplayBackend::Activated | (byDisplay ? IDisplayBackend::ActivatedByDisplay : 0u));
     SendMessage(newActive, WM_NCACTIVATE, 1, 0);
     SendMessage(newActive, WM_ACTIVATE, how, LParam(NumberFromHandle(old)));
   } else if (queue.focus) {

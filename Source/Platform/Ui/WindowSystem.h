@@ -217,7 +217,9 @@ void RecalculateClient(WindowObject& window);  // sends WM_NCCALCSIZE for the cu
 // Position changes used by ShowWindow and the drag code.
 bool ChangeWindowPos(WindowObject& window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t cx,
                      int32_t cy, uint32_t flags);
-void ActivateWindow(WindowObject* window, uint32_t how);
+// `byDisplay`: the display gave the window the keyboard itself (its notice
+// carries ActivatedByDisplay).
+void ActivateWindow(WindowObject* window, uint32_t how, bool byDisplay = false);
 void HideWindowState(WindowObject& window);
 void InvalidateAll(WindowObject& window, bool erase, bool frame);
 void PaintNow(WindowObject& window);  // WM_NCPAINT / WM_PAINT when due

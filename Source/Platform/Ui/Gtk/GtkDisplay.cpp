@@ -2,6 +2,7 @@
 // and pixels pushed, native views, and the one wait of the display thread.
 #include "Platform/Ui/Gtk/GtkDisplay.h"
 
+#include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Common/Utf8Text.h"
@@ -84,6 +86,11 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     mThread = CurrentUiThreadId();
     mContext = g_main_context_default();
     WatchHotKeys();
+    int event = 0, error = 0;
+    if (!XQueryExtension(gdk_x11_display_get_xdisplay(gdk_display_get_default()), "XInputExtension", &mInputOpcode,
+                         &event, &error))
+      mInputOpcode = -1;
+    gdk_window_add_filter(nullptr, FocusFilter, nullptr);
     return true;
   }
 
@@ -277,17 +284,69 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     PostMessage(window, WM_SYSCOMMAND, iconified ? SC_MINIMIZE : SC_RESTORE, 0);
   }
 
-  // Focus that leaves a mirror may go to another of ours; it is lost to
-  // another program when none of ours has it once the events have settled.
-  void FocusLeft(WindowHandle window) {
+  // The X server's focus notices, read before the toolkit merges them into
+  // its own focus-in and focus-out. Only the input focus given to a mirror
+  // itself counts: by a request of ours, by the window manager (a window it
+  // falls back to, one the user picks) or by another program. The toolkit's
+  // signals also tell the keyboard that follows the pointer while the focus
+  // is on PointerRoot (from crossing events, or NotifyPointer): it changes
+  // whenever a window moves under the pointer, so following it would raise
+  // each window the pointer crosses. That one, and the momentary focus of a
+  // keyboard grab, are left out.
+  static GdkFilterReturn FocusFilter(GdkXEvent* native, GdkEvent*, gpointer) {
+    auto* event = static_cast<XEvent*>(native);
+    bool gained = false;
+    int detail = 0, mode = 0;
+    unsigned long window = 0;
+    if (event->type == FocusIn || event->type == FocusOut) {
+      gained = event->type == FocusIn;
+      detail = event->xfocus.detail;
+      mode = event->xfocus.mode;
+      window = event->xfocus.window;
+    } else if (event->type == GenericEvent && event->xcookie.extension == Instance().mInputOpcode &&
+               event->xcookie.data &&
+               (event->xcookie.evtype == XI_FocusIn || event->xcookie.evtype == XI_FocusOut)) {
+      // The toolkit takes focus through the input extension when the server
+      // has it; the toolkit has fetched the event's data before filters run.
+      const auto* focus = static_cast<const XIFocusInEvent*>(event->xcookie.data);
+      gained = event->xcookie.evtype == XI_FocusIn;
+      detail = focus->detail;
+      mode = focus->mode;
+      window = focus->event;
+    } else {
+      return GDK_FILTER_CONTINUE;
+    }
+    // The details and modes have the same values in both protocols.
+    bool given = detail == NotifyAncestor || detail == NotifyVirtual || detail == NotifyNonlinear ||
+                 detail == NotifyNonlinearVirtual;
+    if (given && (mode == NotifyNormal || mode == NotifyWhileGrabbed)) Instance().FocusChanged(window, gained);
+    return GDK_FILTER_CONTINUE;
+  }
+
+  // The window system follows the X server's focus (the activation is not
+  // asked of the X server again, see Flush). Focus that leaves a mirror may
+  // go to another of ours; it is lost to another program when none of ours
+  // has it once the events have settled.
+  void FocusChanged(unsigned long xWindow, bool gained) {
+    WindowHandle window = nullptr;
+    for (auto& [handle, mirror] : mMirrors) {
+      GdkWindow* native = gtk_widget_get_realized(mirror.window) ? gtk_widget_get_window(mirror.window) : nullptr;
+      if (native && gdk_x11_window_get_xid(native) == xWindow) window = handle;
+    }
+    if (!window) return;
+    if (gained) {
+      mKeyboard = window;
+      DisplayFocusChanged(window, true);
+      return;
+    }
+    if (mKeyboard != window) return;
+    mKeyboard = nullptr;
     mFocusLeft = window;
     if (mFocusCheck) return;
     mFocusCheck = g_timeout_add(50, +[](gpointer) -> gboolean {
       GtkDisplay& self = Instance();
       self.mFocusCheck = 0;
-      for (auto& [handle, mirror] : self.mMirrors)
-        if (gtk_window_has_toplevel_focus(GTK_WINDOW(mirror.window))) return G_SOURCE_REMOVE;
-      if (IsWindow(self.mFocusLeft)) DisplayFocusChanged(self.mFocusLeft, false);
+      if (!self.mKeyboard && IsWindow(self.mFocusLeft)) DisplayFocusChanged(self.mFocusLeft, false);
       return G_SOURCE_REMOVE;
     }, nullptr);
   }
@@ -310,9 +369,11 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (mTrayChanged.exchange(false)) mTray.Sync();
     TakeImposedPlaces();
     std::unordered_map<WindowHandle, Pending> pending;
+    bool askActivation = false;
     {
       std::lock_guard<std::mutex> guard(mLock);
       pending.swap(mPending);
+      askActivation = std::exchange(mAskActivation, false);
     }
     if (pending.empty()) return;
     mFlushing = true;
@@ -328,7 +389,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       if (note.changes & ~uint32_t(Pixels)) layout = true;
       if (note.changes & Activated) activated = true;
       SyncMirror(*top, MirrorFor(*top), note.changes);
-      // Looked up again: a window that became layered got a new mirror.
+      // Looked up again: a window whose visual changed got a new mirror.
       Mirror& mirror = MirrorFor(*top);
       Rect damage{0, 0, top->rect.Width(), top->rect.Height()};
       if (note.changes == Pixels && !note.whole) {
@@ -345,9 +406,12 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (layout) PlaceViews();
     for (auto& [handle, mirror] : mMirrors) Present(handle, mirror);
     // Presenting may raise the window (a bare X server has no keep-above), so
-    // the stacking order is set after it.
-    if (activated) PresentForeground();
-    if (layout || activated) Restack(activated);
+    // the stacking order is set after it. Only the program's own activation
+    // is asked for (see Note), or the foreground window again when an X
+    // window was made again.
+    bool remade = std::exchange(mRemade, false);
+    if (askActivation || remade) PresentForeground();
+    if (layout || activated || remade) Restack(activated || remade);
     gdk_display_flush(gdk_display_get_default());
     mFlushing = false;
   }
@@ -364,6 +428,11 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       std::lock_guard<std::mutex> guard(mLock);
       Pending& note = mPending[window];
       note.changes |= changes;
+      // An activation that follows the X server's own focus is not asked
+      // of it again: each such request would come back as a focus notice,
+      // and two in flight would make activation bounce between our windows
+      // without end. The last activation decides.
+      if (changes & Activated) mAskActivation = !(changes & ActivatedByDisplay);
       if (damage) note.damage = UnionRects(note.damage, *damage);
       else note.whole = true;
     }
@@ -389,6 +458,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     g_object_ref_sink(mirror.window);
     GtkWindow* window = GTK_WINDOW(mirror.window);
     gtk_window_set_decorated(window, FALSE);
+    // Mapped without asking the window manager to focus it: a window shown
+    // without activation keeps away from the keyboard, and one that is
+    // activated gets it through its activation's request.
+    gtk_window_set_focus_on_map(window, FALSE);
     if (mirror.dropDown) {
       gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_COMBO);
       g_signal_connect(mirror.window, "map-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) -> gboolean {
@@ -403,12 +476,9 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
                        }), nullptr);
     }
     gtk_widget_set_app_paintable(mirror.window, TRUE);
-    GdkScreen* screen = gtk_widget_get_screen(mirror.window);
-    if (mirror.layered && gdk_screen_is_composited(screen)) {
-      if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
-        gtk_widget_set_visual(mirror.window, visual);
-        mirror.rgba = true;
-      }
+    if (GdkVisual* visual = mirror.layered ? LayeredVisual(mirror.window) : nullptr) {
+      gtk_widget_set_visual(mirror.window, visual);
+      mirror.rgba = true;
     }
     mirror.overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(mirror.window), mirror.overlay);
@@ -437,14 +507,6 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
                        Instance().StateChanged(static_cast<WindowHandle>(data), event);
                        return FALSE;
                      }), key);
-    g_signal_connect(mirror.window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                       DisplayFocusChanged(static_cast<WindowHandle>(data), true);
-                       return FALSE;
-                     }), key);
-    g_signal_connect(mirror.window, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                       Instance().FocusLeft(static_cast<WindowHandle>(data));
-                       return FALSE;
-                     }), key);
     mirror.rect = {};
     mirror.style = ~top.style;  // forces the first sync of the styles
   }
@@ -460,6 +522,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
         view.host = nullptr;
       }
     if (mirror.settleCheck) g_source_remove(mirror.settleCheck);
+    if (mKeyboard == handle) mKeyboard = nullptr;
     gtk_widget_destroy(mirror.window);
     g_object_unref(mirror.window);
     if (mirror.pixels) cairo_surface_destroy(mirror.pixels);
@@ -529,13 +592,44 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     if (pixbuf) g_object_unref(pixbuf);
   }
 
+  // A window that becomes layered, or stops being layered, keeps its X
+  // window wherever its visual stays: before the mirror is first realized the
+  // visual is chosen again, and without a compositing manager both kinds have
+  // the default visual and differ only in their shape (the next present
+  // shapes the window from its alpha). False when only a new X window can
+  // have the visual: with a compositing manager, once the window was realized.
+  static bool FollowLayered(Mirror& mirror, bool layered) {
+    GdkVisual* visual = layered ? LayeredVisual(mirror.window) : nullptr;
+    if (gtk_widget_get_realized(mirror.window)) {
+      if ((visual != nullptr) != mirror.rgba) return false;
+    } else {
+      gtk_widget_set_visual(mirror.window, visual);  // null: the screen's own
+      mirror.rgba = visual != nullptr;
+    }
+    mirror.layered = layered;
+    return true;
+  }
+
+  // The RGBA visual a layered window blends with what lies below, when a
+  // compositing manager runs; null without one.
+  static GdkVisual* LayeredVisual(GtkWidget* window) {
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    return gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : nullptr;
+  }
+
   void SyncMirror(WindowObject& top, Mirror& mirror, uint32_t changes) {
     GtkWindow* window = GTK_WINDOW(mirror.window);
-    if (((top.exStyle & WS_EX_LAYERED) != 0) != mirror.layered && gtk_widget_get_realized(mirror.window)) {
-      // The visual is chosen at creation: a window that became layered is made again.
+    bool layered = (top.exStyle & WS_EX_LAYERED) != 0;
+    if (layered != mirror.layered && !FollowLayered(mirror, layered)) {
       WindowHandle handle = top.handle;
+      bool keyboard = mKeyboard == handle;
       DropMirror(handle);
       SyncMirror(top, MirrorFor(top), changes | Created);
+      // The keyboard went back to the root with the old X window: it has
+      // not left for another program, and it is asked for the new one (see
+      // Flush), which the X server also maps on top of the others.
+      if (keyboard) mKeyboard = handle;
+      mRemade = true;
       return;
     }
     if (changes & Styled) {
@@ -797,8 +891,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
  private:
   UiThreadId mThread = 0;
   GMainContext* mContext = nullptr;
-  std::mutex mLock;  // guards mPending
+  int mInputOpcode = -1;  // the X input extension's, whose focus events the toolkit selects
+  std::mutex mLock;  // guards mPending and mAskActivation
   std::unordered_map<WindowHandle, Pending> mPending;
+  bool mAskActivation = false;  // the last activation was the program's: the X server is asked for it
   std::unordered_map<WindowHandle, Mirror> mMirrors;
   std::vector<View> mViews;  // in the order they were attached
   std::vector<WindowHandle> mStack;  // our shown mirrors as last restacked, bottom first
@@ -806,6 +902,8 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   GtkTrayIcons mTray;
   bool mImposedWaiting = false;  // a mirror holds a place the desktop imposed
   std::atomic<bool> mTrayChanged{false};
+  WindowHandle mKeyboard = nullptr;  // the mirror the X server last gave the input focus, if it still has it
+  bool mRemade = false;              // a mirror's X window was made again at this safe point
   WindowHandle mFocusLeft = nullptr;
   guint mFocusCheck = 0;
 };

@@ -183,6 +183,23 @@ TEST_F(DisplayInputTest, CloseRequestBecomesWmCloseAndFocusLostToAnotherProgramD
   EXPECT_EQ(gSeen.back().wParam, 0u);
 }
 
+// With the focus on PointerRoot the keyboard follows the pointer; that is not
+// the keyboard given to a window, so hovering over a window neither activates
+// nor raises it.
+TEST_F(DisplayInputTest, KeyboardFollowingThePointerActivatesNothing) {
+  WindowHandle below = Solid(0x00AA00, WS_POPUP | WS_VISIBLE, {100, 100, 300, 300});
+  WindowHandle above = Solid(0xAA0000, WS_POPUP | WS_VISIBLE, {200, 200, 400, 400});
+  ShownAndActive(above, {250, 250});
+  FakeMotion(350, 350);
+  FocusFollowsPointerRoot();
+  PumpFor(200);
+  gLog.clear();
+  FakeMotion(150, 150);  // over the lower window only
+  PumpFor(500);
+  EXPECT_EQ(CountOf(below, WM_ACTIVATE), 0);
+  EXPECT_EQ(ScreenPixel(250, 250), 0xAA0000u) << "the lower window was raised";
+}
+
 TEST_F(DisplayInputTest, HotKeysAreRealGrabsInEveryLockStateAndARefusedGrabFails) {
   WindowHandle window = Solid(kWhite, WS_POPUP | WS_VISIBLE, {100, 100, 400, 300});
   ShownAndActive(window, {110, 110});

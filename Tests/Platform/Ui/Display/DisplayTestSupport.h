@@ -86,6 +86,15 @@ inline bool PumpUntil(const std::function<bool()>& holds) {
   }
 }
 
+// Pumps for a while, for checks that something does not happen.
+inline void PumpFor(int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // Pumps until the screen shows `color` at the point (the X server maps and
 // draws asynchronously); the last colour seen when it never does.
 inline uint32_t PixelAfterPumping(int x, int y, uint32_t color) {

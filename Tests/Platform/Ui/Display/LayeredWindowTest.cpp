@@ -52,5 +52,54 @@ TEST_F(LAYERED_TEST, FullyTransparentPixelsLetClicksThroughToTheWindowBelow) {
   }
 }
 
+// A window that becomes layered keeps its X window: made again, it would
+// vanish and come back (the launcher window is made before its skin makes it
+// layered). Without a compositing manager that holds even after it was shown;
+// with one, only a new X window can have the RGBA visual then, and that one
+// takes over the keyboard.
+TEST_F(LAYERED_TEST, AWindowThatBecomesLayeredKeepsItsXWindow) {
+  struct Case {
+    const char* what;
+    bool shownFirst;
+  };
+  for (Case c : {Case{"layered before it is first shown", false}, Case{"layered after it was shown", true}}) {
+    WindowHandle window = Solid(0x0000AA, WS_POPUP, {100, 100, 400, 300});
+    Settle();  // the mirror exists, nothing is mapped yet
+    uint32_t below = ScreenPixel(350, 150);
+    unsigned long x = 0;
+    if (c.shownFirst) {
+      ShowWindow(window, SW_SHOWNA);
+      ASSERT_EQ(PixelAfterPumping(120, 150, 0x0000AA), 0x0000AAu) << c.what;
+      FakeMotion(120, 150);  // the player's click activates it and gives it the keyboard
+      FakeButton(1, true);
+      FakeButton(1, false);
+      x = GtkXWindowOf(window);
+      ASSERT_TRUE(PumpUntil([x] { return FocusedWindow() == x; })) << c.what;
+      WatchUnmaps(x);
+    }
+    SetWindowLongPtr(window, GWL_EXSTYLE, WS_EX_LAYERED);
+    ShowLayered(window);
+    ShowWindow(window, SW_SHOW);
+    if (!c.shownFirst) {
+      x = GtkXWindowOf(window);  // made and mapped now
+      WatchUnmaps(x);
+    }
+    EXPECT_EQ(PixelAfterPumping(120, 150, 0xFF0000), 0xFF0000u) << c.what;
+    EXPECT_EQ(PixelAfterPumping(350, 150, below), below) << c.what << ": the transparent part";
+    SetWindowText(window, u"a later change");  // the mirror is brought up to date again
+    PumpFor(200);
+    EXPECT_EQ(GetForegroundWindow(), window) << c.what;
+    if (c.shownFirst) {
+      EXPECT_TRUE(PumpUntil([window] { return FocusedWindow() == GtkXWindowOf(window); })) << c.what;
+    }
+    if (!c.shownFirst || kDesktop != 2) {
+      EXPECT_EQ(GtkXWindowOf(window), x) << c.what;
+      EXPECT_EQ(UnmapsSeen(x), 0) << c.what;
+    }
+    DestroyWindow(window);
+    Settle();
+  }
+}
+
 }  // namespace
 }  // namespace Nivra::UiTest

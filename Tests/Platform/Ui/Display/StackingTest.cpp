@@ -1,5 +1,6 @@
 // The X stacking order of our top-level windows follows the window system's
-// z-order, on a bare X server and under a window manager.
+// z-order, and activation the X server's focus without asking for it again,
+// on a bare X server and under a window manager.
 #include "DisplayTestSupport.h"
 
 namespace Nivra::UiTest {
@@ -41,6 +42,51 @@ TEST_F(StackingTest, SetWindowPosOrderReachesTheXStackingOrder) {
   }
   // What shows at a point where all three overlap follows.
   EXPECT_EQ(PixelAfterPumping(250, 250, 0x00FF00), 0x00FF00u);
+}
+
+
+// A window hidden and shown again before the X server's focus events for the
+// hide have come back: stale focus notices must not make activation bounce
+// between our windows (each bounce asks the server again, without end).
+TEST_F(StackingTest, ActivationSettlesWhenAWindowIsHiddenAndShownAgainAtOnce) {
+  WindowHandle a = Solid(0xAA0000, WS_POPUP | WS_VISIBLE, {100, 100, 300, 300});
+  SetForegroundWindow(a);
+  ASSERT_EQ(PixelAfterPumping(150, 150, 0xAA0000), 0xAA0000u);
+  WindowHandle b = Solid(0x00AA00, WS_POPUP, {400, 100, 600, 300});
+  for (int round = 0; round < 5; ++round) {
+    ShowWindow(b, SW_SHOW);
+    SetForegroundWindow(b);
+    Settle();
+    ShowWindow(b, SW_HIDE);
+    DispatchPendingMessages();
+    ShowWindow(b, SW_SHOW);
+    SetForegroundWindow(b);
+    DispatchPendingMessages();
+  }
+  // Quiet for a second, then no activation may change any more.
+  PumpFor(1000);
+  gLog.clear();
+  PumpFor(1000);
+  EXPECT_EQ(CountOf(a, WM_ACTIVATE) + CountOf(b, WM_ACTIVATE), 0) << "activation still bounces";
+  EXPECT_EQ(GetForegroundWindow(), b);
+}
+
+
+// A window shown without activation keeps away from the keyboard: a window
+// manager would otherwise focus it as it maps it, and the window system
+// follows the X server's focus.
+TEST_F(StackingTest, AWindowShownWithoutActivationLeavesTheActiveWindowActive) {
+  WindowHandle a = Solid(0xAA0000, WS_POPUP | WS_VISIBLE, {100, 100, 300, 300});
+  SetForegroundWindow(a);
+  ASSERT_EQ(PixelAfterPumping(150, 150, 0xAA0000), 0xAA0000u);
+  ASSERT_TRUE(PumpUntil([a] { return GetForegroundWindow() == a; }));
+  WindowHandle b = Solid(0x00AA00, WS_POPUP, {400, 100, 600, 300});
+  gLog.clear();
+  ShowWindow(b, SW_SHOWNA);
+  ASSERT_EQ(PixelAfterPumping(450, 150, 0x00AA00), 0x00AA00u);
+  PumpFor(500);  // the window manager's answers to the map come in this time
+  EXPECT_EQ(GetForegroundWindow(), a);
+  EXPECT_EQ(CountOf(a, WM_ACTIVATE) + CountOf(b, WM_ACTIVATE), 0);
 }
 
 }  // namespace

@@ -174,6 +174,18 @@ void TakeKeyboardWithOwnWindow() {
   XSync(gProbe, False);
 }
 
+unsigned long FocusedWindow() {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(gProbe, &focus, &revert);
+  return focus;
+}
+
+void FocusFollowsPointerRoot() {
+  XSetInputFocus(gProbe, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(gProbe, False);
+}
+
 }  // namespace Nivra::UiTest
 
 namespace Nivra::UiTest {
@@ -274,6 +286,20 @@ void ShowProbeWindow(int x, int y, int width, int height, uint32_t rgb) {
                                CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
   XMapRaised(gProbe, gProbeWindow);
   XSync(gProbe, False);
+}
+
+void WatchUnmaps(unsigned long window) {
+  XSelectInput(gProbe, window, StructureNotifyMask);
+  XSync(gProbe, False);
+}
+
+int UnmapsSeen(unsigned long window) {
+  XSync(gProbe, False);
+  int seen = 0;
+  XEvent event;
+  while (XCheckWindowEvent(gProbe, window, StructureNotifyMask, &event))
+    seen += event.type == UnmapNotify || event.type == DestroyNotify;
+  return seen;
 }
 
 bool ProbeWindowPressed() {

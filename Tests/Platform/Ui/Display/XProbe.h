@@ -35,6 +35,10 @@ void AskManagerToPlace(unsigned long window, int x, int y, int width, int height
 // Where the X server has the window, on the screen.
 bool XGeometry(unsigned long window, int* x, int* y, int* width, int* height);
 void TakeKeyboardWithOwnWindow();
+unsigned long FocusedWindow();  // the X window with the input focus
+// Another program sets the input focus to PointerRoot: from then on the
+// keyboard follows the pointer, from window to window.
+void FocusFollowsPointerRoot();
 
 // The desktop's other programs and what they see of our windows.
 bool WindowManagerRunning();  // _NET_SUPPORTING_WM_CHECK is set
@@ -49,6 +53,9 @@ std::string CursorShown();
 // the window manager's frame that holds it, if any).
 std::vector<unsigned long> StackedBottomUp(const std::vector<unsigned long>& windows);
 bool IsManaged(unsigned long window);  // the window manager has set WM_STATE
+// Unmaps and destroys of one X window from now on, as the X server reports them.
+void WatchUnmaps(unsigned long window);
+int UnmapsSeen(unsigned long window);
 std::string WindowTitle(unsigned long window);  // WM_NAME
 bool WantsAttention(unsigned long window);      // the urgency hint
 bool PointerGrabbed();  // another client holds the pointer
