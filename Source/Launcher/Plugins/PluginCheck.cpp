@@ -5,6 +5,7 @@
 #include "Common/Compression.h"
 #include "Common/MemoryBuffer.h"
 #include "Launcher/Install/ReplaceFile.h"
+#include "Launcher/Plugins/PluginSetup.h"
 #include "Platform/Directories.h"
 #include "Platform/File.h"
 #include "Platform/FileFunctions.h"
@@ -17,7 +18,6 @@ namespace Nivra {
 
 namespace {
 
-constexpr char16_t kSetupProgram[] = u"nivrasetup.exe";
 constexpr char16_t kNpapiResource[] = u"NIVRAGAMENPR";
 constexpr char16_t kNpapiFile[] = u"npnivragame.dll";
 constexpr char16_t kActivexResource[] = u"NIVRAGAMEOCX";
@@ -56,7 +56,7 @@ bool NpapiKeysOpen() { return RegistryKeyExists(RegistryRoot::CurrentUser, npapi
 
 bool PluginInstalled(Text resource, Text fileName, bool (*keysOpen)()) {
   MemoryBuffer reference;
-  if (!LoadReference(resource, reference) && !IsFile(kSetupProgram)) return true;
+  if (!LoadReference(resource, reference) && !IsFile(kPluginSetupProgram)) return true;
   MemoryBuffer installed;
   File file;
   if (!file.OpenRead(pluginFolder() + fileName) || !file.ReadAll(installed) || installed.Size() == 0) return false;
