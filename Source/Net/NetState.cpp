@@ -30,13 +30,6 @@ void ReleaseTask(Slot& slot) {
 
 }  // namespace
 
-void restartDownloadSlot(DownloadSlot& slot, int32_t kind) {
-  ReleaseTask(slot);
-  slot.stallSince = 0;
-  slot.buffer.Clear();
-  slot.kind = kind;
-}
-
 bool pollNetState(DownloadSlot& slot) {
   if (slot.task == nullptr) return false;
   float progress = readProgress(&slot.progress);
@@ -57,6 +50,15 @@ bool pollNetState(DownloadSlot& slot) {
     SaveBuffer(slot.buffer, slot.saveAs);
   }
   return slot.kind == _NET_KIND_NEW_LAUNCHER;
+}
+
+void resetDownloadSlot(DownloadSlot& slot, int32_t kind) {
+  freeTaskThread(slot.task);
+  slot.task = nullptr;
+  publishProgress(&slot.progress, 0.0f);
+  slot.stallSince = 0;
+  slot.buffer.Clear();
+  slot.kind = kind;
 }
 
 bool pollHallDownload(HallDownloadSlot& slot) {

@@ -61,10 +61,9 @@ struct NetState {
   Array<String> serverAddresses;
 };
 
-// Makes the main slot ready for a new download of this kind: stops and frees
-// the running task, clears the progress, the stall timer and the buffer. The
-// target name (saveAs) is the caller's.
-void restartDownloadSlot(DownloadSlot& slot, int32_t kind);
+// Stops and frees the slot's task and clears everything of its download
+// (progress, stall timer, buffer), ready for a new download of kind.
+void resetDownloadSlot(DownloadSlot& slot, int32_t kind);
 
 // Polls the main slot. False while nothing runs or the download is not complete.
 // A progress stuck at 0.0 or 0.5 for more than 5 s returns (kind is 5) at once and

@@ -15,7 +15,7 @@ void downloadSetupProgram(Text url) {
   }
   DownloadSlot& slot = GetLauncherNetState().main;
   slot.saveAs = kPluginSetupProgram;
-  restartDownloadSlot(slot, _NET_KIND_PLUGIN_SETUP);
+  resetDownloadSlot(slot, _NET_KIND_PLUGIN_SETUP);
   PrintMessage(u"[MC] Start download plugin from %ls", url);
   slot.task = downloadToBuffer(url, &slot.buffer, 0, 0, -1, nullptr, u"", &slot.progress);
 }
