@@ -20,6 +20,7 @@
 
 #include "DemoSigning.h"
 #include "LauncherProcess.h"
+#include "PluginTestSupport.h"
 #include "XProbe.h"
 #include "XvfbServer.h"
 
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using NivraTest::LauncherProcess;
 using NivraTest::TemporaryFolder;
 using namespace Nivra::UiTest;
+using PluginTest::ReadBytes;
 
 namespace {
 
@@ -36,19 +38,7 @@ constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 // screen's centre); the offer and the notice stand at (100, 100).
 constexpr int kOfferX = 100 + 356 / 2, kOfferY = 100 + 238 / 2;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 30000) {
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(50)))
-    if (done()) return true;
-  return done();
-}
+bool WaitUntil(const std::function<bool()>& done) { return PluginTest::WaitUntil(done, 30000); }
 
 void Click(int x, int y) {
   FakeMotion(x, y);
@@ -68,34 +58,27 @@ bool FrameWindowAt(int x, int y) {
 class Site {
  public:
   explicit Site(std::string setupProgram) : mSetup(std::move(setupProgram)) {
-    mServer.Get("/game.html", [](const httplib::Request&, httplib::Response& response) {
+    httplib::Server& server = mServer.server();
+    server.Get("/game.html", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("<html><body><h1>Game</h1>"
                            "<param name=\"libmd5\" value=\"00112233445566778899aabbccddeeff\">"
                            "<param name=\"liburl\" value=\"/lod/nivra3d.lod\">"
                            "<param name=\"size\" value=\"1\"></body></html>",
                            "text/html");
     });
-    mServer.Get("/nivrasetup.exe", [this](const httplib::Request&, httplib::Response& response) {
+    server.Get("/nivrasetup.exe", [this](const httplib::Request&, httplib::Response& response) {
       ++mSetupRequests;
       response.set_content(mSetup, "application/octet-stream");
     });
-    mPort = mServer.bind_to_any_port("127.0.0.1");
-    mThread = std::thread([this] { mServer.listen_after_bind(); });
-    while (!mServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    mServer.Start();
   }
-  ~Site() {
-    mServer.stop();
-    mThread.join();
-  }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(mPort); }
+  std::string Address() const { return mServer.Address(); }
   int SetupRequests() const { return mSetupRequests; }
 
  private:
-  httplib::Server mServer;
-  std::thread mThread;
   std::string mSetup;
   std::atomic<int> mSetupRequests{0};
-  int mPort = 0;
+  PluginTest::LocalServer mServer;  // last: stopped before the routes' data goes
 };
 
 // The configuration: the game address, its quiet prefix, the setup address,

@@ -38,29 +38,18 @@
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"
 #include "Window/FrameWindow.h"
+#include "PluginTestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace Nivra;
+using PluginTest::ReadBytes;
+using PluginTest::WaitUntil;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(20)))
-    if (done()) return true;
-  return done();
 }
 
 // The launcher's log lines, as UTF-8.
@@ -75,11 +64,12 @@ int CaptureLog(Text text, void*, int newline) {
 class SetupServer {
  public:
   SetupServer() {
-    mServer.Get("/setup", [this](const httplib::Request&, httplib::Response& response) {
+    httplib::Server& server = mServer.server();
+    server.Get("/setup", [this](const httplib::Request&, httplib::Response& response) {
       response.set_content(mBody, "application/octet-stream");
     });
-    mServer.Get("/missing", [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
-    mServer.Get("/drop", [](const httplib::Request&, httplib::Response& response) {
+    server.Get("/missing", [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
+    server.Get("/drop", [](const httplib::Request&, httplib::Response& response) {
       response.set_content_provider(100000, "application/octet-stream",
                                     [](size_t offset, size_t, httplib::DataSink& sink) {
                                       if (offset >= 50000) return false;  // the connection closes here
@@ -88,25 +78,17 @@ class SetupServer {
                                       return true;
                                     });
     });
-    mPort = mServer.bind_to_any_port("127.0.0.1");
-    mThread = std::thread([this] { mServer.listen_after_bind(); });
-    while (!mServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ~SetupServer() {
-    mServer.stop();
-    mThread.join();
+    mServer.Start();
   }
   void Serve(const std::string& body) { mBody = body; }
   std::u16string Url(const char* path) const {
-    std::string url = "http://127.0.0.1:" + std::to_string(mPort) + path;
+    std::string url = mServer.Address() + path;
     return std::u16string(url.begin(), url.end());
   }
 
  private:
-  httplib::Server mServer;
-  std::thread mThread;
   std::string mBody;
-  int mPort = 0;
+  PluginTest::LocalServer mServer;
 };
 
 // Each test runs in a fresh folder that is the current folder, the home and
