@@ -3,7 +3,8 @@
 // server on 127.0.0.1, downloads the setup program from it, and at the quit
 // (the confirm window's button, clicked with real input) offers to run it.
 // A click on the offer runs the setup program: one edited after signing is
-// refused and deleted and the launcher ends; the demo operator's signed one
+// refused and deleted, never handed to the desktop's opener, and the launcher
+// ends; the demo operator's signed one
 // runs with "-s", the notice shows, and a second run of the launcher in the
 // same home offers nothing.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -113,6 +115,7 @@ class OfferRun {
       : mLauncher(NIVRA_LAUNCHER_PATH, {}, folder.Path(),
                   {"HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config",
                    "XDG_DATA_HOME=" + folder / "home/share", "NIVRA_DISPLAY=gtk", "NIVRA_DEBUG=",
+                   "PATH=" + folder / "bin" + ":" + std::getenv("PATH"),
                    "NIVRA_SIGNATURE_TRUST_FILE=" NIVRA_DEMO_TRUST_FILE, "NIVRA_PUBLISHER_NAME_1=" NIVRA_DEMO_PUBLISHER}) {}
   LauncherProcess& launcher() { return mLauncher; }
 
@@ -145,6 +148,10 @@ TEST(PluginOfferProcess, RealLauncherOffersTheDownloadedSetupProgram) {
     for (const char* picture : {"plugin1_bg.png", "plugin1_ok1.png", "plugin1_ok2.png", "plugin1_ok3.png",
                                 "plugin2_bg.png", "plugin2_close.png"})
       fs::copy_file(fs::path(NIVRA_DEMO_SKIN_DIR) / picture, fs::path(folder.Path()) / picture);
+    // A desktop opener that notes being called comes first on the launcher's
+    // PATH: a setup program is never handed to it.
+    folder.Write("bin/xdg-open", "#!/bin/sh\necho \"$@\" >> \"" + folder / "xdg-open.called" + "\"\n");
+    fs::permissions(folder / "bin/xdg-open", fs::perms::owner_all);
     Site site(genuine ? signedProgram : signedProgram + "edited");
     folder.Write("launcher.lua", Script(site.Address()));
     const fs::path work = fs::path(folder.Path()) / "data";
@@ -166,6 +173,7 @@ TEST(PluginOfferProcess, RealLauncherOffersTheDownloadedSetupProgram) {
       EXPECT_EQ(log.find("[MC] Program nivrasetup.exe refused: ") != std::string::npos, !genuine) << log;
       EXPECT_EQ(fs::exists(work / "nivrasetup.exe"), genuine);
       EXPECT_EQ(fs::exists(work / "nivrasetup.marker"), genuine);
+      EXPECT_FALSE(fs::exists(folder / "xdg-open.called"));
     }
     if (!genuine) continue;
     EXPECT_TRUE(fs::exists(fs::path(folder.Path()) / "home/share/Nivra/npnivragame.dll"));

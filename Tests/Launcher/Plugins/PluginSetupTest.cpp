@@ -9,6 +9,7 @@
 // arguments in "regserver.marker" and ends.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@
 #include "Launcher/LauncherWindows.h"
 #include "Launcher/Plugins/PluginCheck.h"
 #include "Launcher/Plugins/PluginSetup.h"
+#include "Launcher/StopSignals.h"
 #include "Net/NetState.h"
 #include "Net/WebTransfer.h"
 #include "Platform/File.h"
@@ -219,6 +221,23 @@ TEST_F(PluginSetupTest, NoOfferWithoutWindowFourOrWithoutAConfirmedQuit) {
   offerPluginSetup();
   Message message;
   EXPECT_TRUE(PeekMessage(&message, launcher, WM_NULL, WM_NULL, PM_REMOVE));
+}
+
+// A stop asked by the system (SIGTERM) counts as a confirmed quit, but it is
+// no choice of the player: no offer shows (its pump would end at once).
+// In a child process, which the signal watcher may keep posting to.
+TEST_F(PluginSetupTest, StopAskedByTheSystemOffersNothing) {
+  WriteBytes(mFolder / "nivrasetup.exe", "setup");
+  ASSERT_TRUE(anyPluginMissing());
+  EXPECT_EXIT(
+      {
+        WatchStopSignals();
+        raise(SIGTERM);
+        while (!StopRequested()) usleep(1000);
+        offerPluginSetup();
+        std::_Exit(Shown(kPluginOfferSlot) ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The download, started as gameParamWatch and the info answer start it: a
