@@ -27,4 +27,5 @@ target_compile_definitions(launcher_plugin_offer_test PRIVATE NIVRA_LAUNCHER_PAT
   NIVRA_DEMO_PLUGIN_SETUP="$<TARGET_FILE:nivra_demo_plugin_setup>" NIVRA_DEMO_SKIN_DIR="${NIVRA_DEMO_SKIN_DIR}")
 add_dependencies(launcher_plugin_offer_test nivra-launcher nivra_demo_plugin_setup nivra_demo_skin)
 add_test(NAME launcher_plugin_offer_test COMMAND launcher_plugin_offer_test)
-set_tests_properties(launcher_plugin_offer_test PROPERTIES TIMEOUT 600)
+set_tests_properties(launcher_plugin_offer_test PROPERTIES TIMEOUT 600
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/Tests/Window/browser-leaks.supp:print_suppressions=0")

@@ -109,13 +109,20 @@ std::string Script(const std::string& site) {
          "lc:addCloseButton(0, 0, 356, 238, 'plugin2_close.png', 'plugin2_close.png', 'plugin2_close.png', 5)\n";
 }
 
+// In sanitizer builds: the page engine and the toolkit keep allocations until
+// exit; their stacks match the suppressions only when unwound in full.
+std::string SanitizerOptions() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0";
+}
+
 class OfferRun {
  public:
   explicit OfferRun(const TemporaryFolder& folder)
       : mLauncher(NIVRA_LAUNCHER_PATH, {}, folder.Path(),
                   {"HOME=" + folder / "home", "XDG_CONFIG_HOME=" + folder / "home/config",
                    "XDG_DATA_HOME=" + folder / "home/share", "NIVRA_DISPLAY=gtk", "NIVRA_DEBUG=",
-                   "PATH=" + folder / "bin" + ":" + std::getenv("PATH"),
+                   "PATH=" + folder / "bin" + ":" + std::getenv("PATH"), SanitizerOptions(),
                    "NIVRA_SIGNATURE_TRUST_FILE=" NIVRA_DEMO_TRUST_FILE, "NIVRA_PUBLISHER_NAME_1=" NIVRA_DEMO_PUBLISHER}) {}
   LauncherProcess& launcher() { return mLauncher; }
 
