@@ -1,9 +1,9 @@
 // The demo operator's plugin setup program, served as "nivrasetup.exe": it
 // does what an operator's setup program does for the launcher's checks. It
 // writes the two plugin files into the plugin folder, registers them in the
-// per-user registry with the launcher's own registration code, and records
-// its arguments, one a line, in "nivrasetup.marker" in its current folder
-// (the launcher's working folder), so a run can be seen from outside.
+// per-user registry with the launcher's own registration code, and then
+// records its arguments, one a line, in "nivrasetup.marker" in its current
+// folder (the launcher's working folder), so a run can be seen from outside.
 //
 // usage: nivrasetup [-s]   (-s: silent, nothing printed)
 // Exit code 0 when both plugins were written and registered, else 1.
@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
     arguments += std::string(argv[i]) + "\n";
     if (std::strcmp(argv[i], "-s") == 0) silent = true;
   }
-  bool marked = WriteText(u"nivrasetup.marker", arguments);
   bool installed = Install(kNpapiPluginFile, "Vurn Online demo browser plugin\n", registerNpapi) &&
                    Install(kActivexPluginFile, "Vurn Online demo page control\n", registerActivex);
+  // Last, so a marker seen from outside means the setup has done its work.
+  bool marked = WriteText(u"nivrasetup.marker", arguments);
   if (!silent)
     std::printf("Vurn Online plugin setup: %s in %s\n", installed ? "plugins installed" : "installation failed",
                 ToUtf8(pluginFolder().Buffer()).c_str());

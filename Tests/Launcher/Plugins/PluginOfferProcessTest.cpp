@@ -61,10 +61,10 @@ class Site {
  public:
   explicit Site(std::string setupProgram) : mSetup(std::move(setupProgram)) {
     httplib::Server& server = mServer.server();
-    server.Get("/game.html", [](const httplib::Request&, httplib::Response& response) {
+    server.Get("/game.html", [this](const httplib::Request&, httplib::Response& response) {
       response.set_content("<html><body><h1>Game</h1>"
                            "<param name=\"libmd5\" value=\"00112233445566778899aabbccddeeff\">"
-                           "<param name=\"liburl\" value=\"/lod/nivra3d.lod\">"
+                           "<param name=\"liburl\" value=\"" + Address() + "/lod/nivra3d.lod\">"
                            "<param name=\"size\" value=\"1\"></body></html>",
                            "text/html");
     });
