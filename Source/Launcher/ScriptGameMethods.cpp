@@ -4,6 +4,7 @@
 // place the built-in loader module at once.
 #include "Common/Log.h"
 #include "Launcher/Install/LoaderFile.h"
+#include "Launcher/Install/PreloadPack.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/ScriptLauncherClasses.h"
 #include "Script/ScriptTrampolines.h"
@@ -82,10 +83,7 @@ bool CreateMorvelClient(Self*, Text) {
   return false;
 }
 
-bool InstallPreloadPack(Self*, Text) {
-  PrintMessage(u"[MC] installPreloadPack: preload packs are not built yet");
-  return false;
-}
+bool InstallPreloadPack(Self*, Text folder) { return installPreloadPack(folder); }
 
 }  // namespace
 

@@ -368,15 +368,14 @@ std::string SignElfFile(const std::string& path, const ElfSignOptions& options, 
   AtomicFileWriter writer;
   std::string writeFailed = "cannot write " + Quoted(path);
   if (!writer.Open(path, info.st_mode)) return writeFailed + ": " + std::strerror(errno);
-  bool written = true;
+  std::string failure;  // why writing or signing stopped
   auto both = [&](const uint8_t* data, size_t size) {
-    written = writer.Write(data, size);
-    return written && signing.Add(data, size);
+    if (!writer.Write(data, size)) failure = writeFailed + ": " + std::strerror(errno);
+    else if (!signing.Add(data, size)) failure = OpenSslProblem("cannot make the signature");
+    return failure.empty();
   };
   std::vector<uint8_t> piece;
-  auto failed = [&] {
-    return written ? OpenSslProblem("cannot make the signature") : writeFailed + ": " + std::strerror(errno);
-  };
+  auto failed = [&] { return failure.empty() ? "cannot read " + Quoted(path) : failure; };
   if (!StreamRange(file.Get(), 0, section.programSize, piece, both)) return failed();
 
   // The other entries in index order, each checked against its checksum on the way.
@@ -397,7 +396,7 @@ std::string SignElfFile(const std::string& path, const ElfSignOptions& options, 
   }
   std::vector<uint8_t> tail;
   if (!entries.empty()) AppendResourceIndex(entries, uint32_t(dataSize), tail);
-  if (!signing.Add(tail.data(), tail.size())) return failed();
+  if (!signing.Add(tail.data(), tail.size())) return OpenSslProblem("cannot make the signature");
   std::vector<uint8_t> der = signing.Finish();
   if (der.empty()) return OpenSslProblem("cannot make the signature");
 

@@ -14,8 +14,10 @@ namespace Nivra {
 
 struct ProgramVerdict {
   bool genuine = false;
-  // Why a file is refused, for the log: "not a readable file", "no signature
-  // and no accepted digest", "signed by <name>, not a publisher", ...
+  // Why a file is refused, for the log: "not a readable file", "no valid
+  // publisher signature and no accepted digest" (followed by why a signature
+  // the file carries is refused, in parentheses), "signed by <name>, not a
+  // publisher".
   String reason;
 };
 

@@ -66,7 +66,12 @@ int HashArchive::ReadFrom(File& file, int64_t position, void* data, uint32_t byt
 }
 
 int HashArchive::WriteAt(int64_t position, const void* data, uint32_t bytes) {
-  return mFile.Seek(position) && mFile.Write(data, bytes);
+  return NoteWrite(mFile.Seek(position) && mFile.Write(data, bytes));
+}
+
+int HashArchive::NoteWrite(int ok) {
+  if (!ok) mWriteFailed = 1;
+  return ok;
 }
 
 int HashArchive::WriteRecord(int32_t slot) {
@@ -189,9 +194,19 @@ void HashArchive::LoadPrimaryRecord(int32_t slot) {
     return;
   }
   if (item.magic == _CHUNK_USE_CODE) {
+    KeyTable::Entry* below = mKeys->Find(key);
+    if (below != nullptr && !below->value.secondary) {
+      // Two items of one name: a replacement interrupted after its new record
+      // was written and before the old one was released. Both are whole; the
+      // one loaded first stays and the other is released, so a later write of
+      // the name can never uncover it.
+      ChangedSlots changed;
+      InsertFree(slot, changed);
+      if (!mReadOnly) WriteChanged(changed);
+      return;
+    }
     // The primary's own item hides the secondary's item of the same name.
-    KeyTable::Entry* below = mSecondary ? mKeys->Find(key) : nullptr;
-    if (below != nullptr && below->value.secondary) mKeys->RemoveEntry(below);
+    if (below != nullptr) mKeys->RemoveEntry(below);
     mKeys->Insert(key, KeyEntry{String(), slot});
   } else if (item.chunkOffset != 0) {
     if (item.magic == kChunkDeletedCode) {
@@ -217,7 +232,9 @@ void HashArchive::LoadPrimaryRecord(int32_t slot) {
 
 void HashArchive::Close() {
   LockGuard guard(mContext.lock);
-  if (mLoaded && mWritableRequest && !mReadOnly) {
+  // After a failed write the file may not say what memory says; it keeps its
+  // cleared mark, so the next open checks every name before use.
+  if (mLoaded && mWritableRequest && !mReadOnly && !mWriteFailed) {
     uint8_t mark[kHashReservedSize] = {};
     PutU32(mark, kHashFileToken);
     WriteAt(mBaseOffset + kHashReservedOffset, mark, kHashReservedSize);
@@ -230,6 +247,7 @@ void HashArchive::Close() {
   mSecondaryKeys.Clear();
   mTombstones.Clear();
   mDamagedItems = 0;
+  mWriteFailed = 0;
   mLoaded = 0;
 }
 
@@ -485,7 +503,7 @@ int HashArchive::DeleteEntry(Text canonical, KeyTable::Entry* entry, bool replac
   if (mFreeItems.Length() > 0) TruncateTail(changed, &newLength);
   if (!WriteChanged(changed)) return 0;
   // The file is cut only after the record that pointed past the new end is gone.
-  if (newLength >= 0 && mFile.SetLength(newLength)) mFileLength = newLength;
+  if (newLength >= 0 && NoteWrite(mFile.SetLength(newLength))) mFileLength = newLength;
   return 1;
 }
 
@@ -500,20 +518,26 @@ int HashArchive::WriteItem(Text canonical, const Key128& key, const void* data, 
   const uint32_t nameBytes = uint32_t(characters) * 2;
   const uint64_t needed = uint64_t(kChunkHeaderSize) + nameBytes + length;
   if (needed > 0xFFFFFFFFu) return 0;
-  KeyTable::Entry* hidden = nullptr;  // a secondary item the new one hides
+  KeyTable::Entry* hidden = nullptr;    // a secondary item the new one hides
+  KeyTable::Entry* replaced = nullptr;  // the primary item the new one replaces
   if (magic == _CHUNK_USE_CODE) {
     if (KeyTable::Entry* old = FindItem(canonical, key)) {
-      if (old->value.secondary) {
-        hidden = old;
-      } else {
-        // The old resource goes first; a replacement that could not be stored
-        // afterwards (a full table) is refused before anything is lost.
-        if (!FitsAfterDeleting(old->value.slot, uint32_t(needed))) return 0;
-        DeleteEntry(canonical, old, true);
-      }
+      if (old->value.secondary) hidden = old;
+      else replaced = old;
     }
   }
-  const int32_t slot = Allocate(uint32_t(needed));
+  // A replacement is written beside the old item, whose record is released
+  // only once the new record is on disk: an interruption leaves the old
+  // content or the new one, never neither.
+  int32_t slot = Allocate(uint32_t(needed));
+  if (slot < 0 && replaced != nullptr) {
+    // A full table: the old resource has to make room first. A replacement
+    // that could not be stored afterwards is refused before anything is lost.
+    if (!FitsAfterDeleting(replaced->value.slot, uint32_t(needed))) return 0;
+    DeleteEntry(canonical, replaced, true);
+    replaced = nullptr;
+    slot = Allocate(uint32_t(needed));
+  }
   if (slot < 0) return 0;
 
   const HashItem previous = mItems[slot];
@@ -565,7 +589,7 @@ int HashArchive::WriteItem(Text canonical, const Key128& key, const void* data, 
   if (!WriteAt(item.chunkOffset, chunk, kChunkHeaderSize + nameBytes)) return fail();
   const ScrambleKey& scramble = mContext.scrambleKey;
   if (!scramble.active) {
-    if (length > 0 && !mFile.Write(data, length)) return fail();
+    if (length > 0 && !NoteWrite(mFile.Write(data, length))) return fail();
   } else {
     MemoryBuffer piece;
     if (!piece.Allocate(int32_t(length < kDataPiece ? length : kDataPiece)) && length > 0) return fail();
@@ -573,7 +597,7 @@ int HashArchive::WriteItem(Text canonical, const Key128& key, const void* data, 
       uint32_t bytes = length - done < kDataPiece ? length - done : kDataPiece;
       std::memcpy(piece.Data(), static_cast<const uint8_t*>(data) + done, bytes);
       ScrambleData(scramble, piece.Data(), bytes, done);
-      if (!mFile.Write(piece.Data(), bytes)) return fail();
+      if (!NoteWrite(mFile.Write(piece.Data(), bytes))) return fail();
       done += bytes;
     }
   }
@@ -583,6 +607,9 @@ int HashArchive::WriteItem(Text canonical, const Key128& key, const void* data, 
     mFileLength = int64_t(item.chunkOffset) + item.chunkLength;
   if (magic == _CHUNK_USE_CODE) {
     if (hidden != nullptr) mKeys->RemoveEntry(hidden);
+    // Until this release is written the file holds two items of the name;
+    // opening it keeps one of them (LoadPrimaryRecord), either whole.
+    if (replaced != nullptr) DeleteEntry(canonical, replaced, true);
     mKeys->Insert(key, KeyEntry{String(canonical), slot});
   } else if (magic == kChunkDeletedCode) {
     mTombstones.Insert(key, slot);

@@ -8,8 +8,11 @@
 // Crash safety: a record is only ever written after the bytes it points at,
 // and when freeing, records that give up space are written before the record
 // that takes it over, so an interrupted write loses space but never makes two
-// records claim the same bytes. A file left open for writing carries a
-// cleared close mark; the next open then verifies every name against its key.
+// records claim the same bytes. A rewrite stores the new item beside the old
+// one and releases the old record last, so an interruption leaves one of the
+// two whole; opening a file that holds both keeps one and releases the other.
+// A file left open for writing carries a cleared close mark; the next open
+// then verifies every name against its key.
 //
 // An archive may also be opened over two files: a writable primary file and a
 // read-only secondary file whose items show through wherever the primary has
@@ -138,10 +141,13 @@ class HashArchive : public PackArchive {
   int WriteRecord(int32_t slot);
   int WriteChanged(const ChangedSlots& changed);
   int WriteAt(int64_t position, const void* data, uint32_t bytes);
+  // Passes ok on, remembering a failed write: from then on the archive takes
+  // no more writes until it is opened again.
+  int NoteWrite(int ok);
   int ReadAt(int64_t position, void* data, uint32_t bytes) { return ReadFrom(mFile, position, data, bytes); }
   static int ReadFrom(File& file, int64_t position, void* data, uint32_t bytes);
   int64_t RecordPosition(int32_t slot) const;
-  bool IsWritable() const { return mLoaded && !mReadOnly; }
+  bool IsWritable() const { return mLoaded && !mReadOnly && !mWriteFailed; }
 
   Array<HashItem> mItems;
   Array<int32_t> mFreeItems;  // slots, ordered by chunk offset
@@ -153,6 +159,7 @@ class HashArchive : public PackArchive {
   int32_t mLoaded = 0;
   int32_t mClosedCleanly = 1;
   int32_t mDamagedItems = 0;
+  int32_t mWriteFailed = 0;
   int64_t mFileLength = 0;
   std::unique_ptr<SecondaryFile> mSecondary;
   SlotTable mSecondaryKeys;  // every item of the secondary file, by key

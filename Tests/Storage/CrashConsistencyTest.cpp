@@ -3,7 +3,8 @@
 // the N-th one, for every N, with the failing write changing nothing or only
 // its first half. A fresh open must then find every resource as it was before
 // the interrupted operation, or (for the resource that operation touched) as
-// it was after it, or gone; never wrong bytes, never an old deleted resource.
+// it was after it: a rewrite never leaves its name gone, and nothing reads
+// back with wrong bytes or info, or as an old deleted resource.
 #include <filesystem>
 #include <map>
 
@@ -88,6 +89,13 @@ State Found(const std::string& path, const std::string& password, std::string* p
       std::string(reinterpret_cast<char*>(buffer.Data()), size_t(buffer.Size())) != extra)
     *problem = "the write after reopening reads back wrong";
   manager.ReleaseStream(stream);
+  // Deleting what was found uncovers nothing: no second item of a name (a
+  // rewrite interrupted before its old record was released) stays behind.
+  for (const auto& [name, bytes] : found) archive->DeleteResource(U(name));
+  manager.CloseArchive(archive);
+  archive = manager.OpenHashArchive(u"", U(path), 0, 0, 0);
+  if (archive == nullptr || ArchiveContents(manager, archive).size() != 1)
+    *problem = "deleted resources come back after reopening";
   return found;
 }
 
@@ -157,13 +165,11 @@ TEST(CrashConsistencyTest, InterruptedAtEveryWriteNeverLeavesWrongBytes) {
         RunOperations(base, work, password, operations, failAt, tear, nullptr);
         std::string problem;
         const State found = Found(work, password, &problem);
-        // The operation under way may have taken effect, or left its name gone.
+        // The operation under way may have taken effect.
         const Operation* current = done < operations.size() ? &operations[done] : nullptr;
         State after = expected;
         if (current) ApplyTo(after, *current);
-        State gone = expected;
-        if (current) gone.erase(current->name);
-        const bool fine = problem.empty() && (found == expected || found == after || found == gone);
+        const bool fine = problem.empty() && (found == expected || found == after);
         EXPECT_TRUE(fine) << "password \"" << password << "\", " << (tear ? "torn" : "failed") << " write " << failAt
                           << " of " << total << (current ? " in: " + current->name : std::string()) << "\n found   "
                           << Describe(found) << "\n expected" << Describe(expected) << "\n or      " << Describe(after)

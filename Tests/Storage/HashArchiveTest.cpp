@@ -4,6 +4,7 @@
 
 #include "Common/MemoryBuffer.h"
 #include "Common/TextHelpers.h"
+#include "Platform/File.h"
 #include "Storage/DataStream.h"
 #include "Storage/HashArchive.h"
 #include "StorageTestSupport.h"
@@ -151,20 +152,28 @@ TEST_F(HashArchiveTest, RewritingANameKeepsOneItemAndFreesOrCutsTheOldChunk) {
   HashArchive archive(context, u"");
   ASSERT_TRUE(archive.Create(path, 64));
   const int64_t empty = 40 + 72 * 64;
-  // At the end of the file: the old chunk is cut off.
+  // The new chunk is written beside the old one, which is freed only after
+  // the new record: the file holds both until then.
   ASSERT_TRUE(Write(archive, "a", "1111"));
   ASSERT_TRUE(Write(archive, "a", "22"));
   EXPECT_EQ(archive.GetItemCount(), 1);
-  EXPECT_EQ(archive.GetFreeChunkCount(), 0);
-  EXPECT_EQ(Read(archive, "a"), "22");
-  EXPECT_EQ(FileSize(), empty + 16 + 2 + 2);
-  // Not at the end: the old chunk becomes a free chunk.
-  ASSERT_TRUE(Write(archive, "b", "bbbb"));
-  ASSERT_TRUE(Write(archive, "a", "333"));
-  EXPECT_EQ(archive.GetItemCount(), 2);
   EXPECT_EQ(archive.GetFreeChunkCount(), 1);
-  EXPECT_EQ(Read(archive, "a"), "333");
-  EXPECT_EQ(Read(archive, "b"), "bbbb");
+  EXPECT_EQ(Read(archive, "a"), "22");
+  EXPECT_EQ(FileSize(), empty + (16 + 2 + 4) + (16 + 2 + 2));
+  // The freed chunk is reused first fit.
+  ASSERT_TRUE(Write(archive, "b", "bbbb"));
+  EXPECT_EQ(archive.GetFreeChunkCount(), 0);
+  EXPECT_EQ(FileSize(), empty + 22 + 20);
+  // A replacement stored in free space frees the old chunk, and cuts it off
+  // when it was at the end of the file.
+  ASSERT_TRUE(Write(archive, "c", "xxxx"));
+  ASSERT_TRUE(archive.DeleteResource(u"b"));
+  ASSERT_TRUE(Write(archive, "c", "yyyy"));
+  EXPECT_EQ(archive.GetItemCount(), 2);
+  EXPECT_EQ(archive.GetFreeChunkCount(), 0);
+  EXPECT_EQ(FileSize(), empty + 22 + 20);
+  EXPECT_EQ(Read(archive, "a"), "22");
+  EXPECT_EQ(Read(archive, "c"), "yyyy");
 }
 
 TEST_F(HashArchiveTest, DeletingTheOnlyResourceTruncatesTheFile) {
@@ -438,6 +447,28 @@ TEST_F(HashArchiveTest, AWritableOpenClearsTheMarkUntilClose) {
   const std::string file = ReadFile(dir.Sys("a.fod"));
   EXPECT_EQ(U32At(file, 12), 0x00485350u);
   EXPECT_EQ(U32At(file, 8), 7u);
+}
+
+// A write that failed may leave the file saying something else than memory
+// (a record half written, a chunk memory already counts as free): the
+// archive takes no more writes, and keeps the cleared mark so the next open
+// checks every name.
+TEST_F(HashArchiveTest, AfterAFailedWriteTheArchiveTakesNoMoreWritesUntilReopened) {
+  HashArchive archive(context, u"");
+  ASSERT_TRUE(archive.Create(path, 64));
+  ASSERT_TRUE(Write(archive, "kept", "old"));
+  SetWriteFault(2, true);  // the data of the next write fails, torn
+  EXPECT_FALSE(Write(archive, "kept", "new bytes"));
+  ClearWriteFault();
+  EXPECT_FALSE(Write(archive, "other", "x"));
+  EXPECT_FALSE(archive.DeleteResource(u"kept"));
+  EXPECT_EQ(Read(archive, "kept"), "old");
+  archive.Close();
+  EXPECT_EQ(U32At(ReadFile(dir.Sys("a.fod")), 12), 0u);
+  ASSERT_TRUE(archive.Open(path, 1, 0, 0));
+  EXPECT_TRUE(archive.IsVerifyingNames());
+  EXPECT_EQ(Read(archive, "kept"), "old");
+  EXPECT_TRUE(Write(archive, "other", "x"));
 }
 
 TEST_F(HashArchiveTest, RecordsPointingOutsideTheFileReadNothing) {

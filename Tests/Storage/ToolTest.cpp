@@ -94,7 +94,7 @@ TEST_F(ToolTest, MergeWritesThePackOverTheInstalledArchive) {
   ASSERT_EQ(Tool("archive add " + Q("installed.fod") + " both " + Q("old")).status, 0);
   ASSERT_EQ(Tool("archive add " + Q("installed.fod") + " kept " + Q("old")).status, 0);
   ASSERT_EQ(Tool("archive merge " + Q("pack.fod") + " " + Q("installed.fod")).status, 0);
-  EXPECT_EQ(Tool("archive list " + Q("installed.fod")).out, "both\nkept\n") << "slot order; both reused its chunk";
+  EXPECT_EQ(Tool("archive list " + Q("installed.fod")).out, "kept\nboth\n") << "slot order; both took a new slot";
   ASSERT_EQ(Tool("archive extract " + Q("installed.fod") + " both " + Q("both.out")).status, 0);
   EXPECT_EQ(ReadFile(dir.Sys("both.out")), "new") << "merged decompressed";
 }

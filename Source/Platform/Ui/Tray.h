@@ -42,11 +42,13 @@ struct TrayIcon {
 std::vector<TrayIcon> GetTrayIcons();
 // Whether the desktop shows tray icons. Without a tray host a window hidden to
 // the tray could never be got back, so the caller minimises it instead. The
-// headless backend's records count as a tray; the gtk backend looks for an
-// XEmbed system tray, where it shows the icons.
+// headless backend's records count as a tray; the gtk backend looks for a
+// notifier host on the session bus or an XEmbed system tray on the display.
 bool TrayHostExists();
 // Where the desktop shows the icon, in screen coordinates; false when it shows
-// none (the headless backend, no tray, or no such icon).
+// none (the headless backend, no tray, or no such icon) or does not say. A
+// notifier host never says where its items are: for them the place is the
+// 1 x 1 rectangle of the last click the host reported, unknown before one.
 bool ShellNotifyIconGetRect(WindowHandle window, uint32_t id, Rect* rect);
 // Posts the callback message for a press and release of the button (false without such an icon).
 bool ClickTrayIcon(WindowHandle window, uint32_t id, uint32_t downMessage, uint32_t upMessage);

@@ -165,9 +165,7 @@ TEST_F(InstallMethodsTest, ServiceAndSystemSettingsAreStored) {
 
   // The next issue's features say so and fail.
   EXPECT_FALSE(Bool("return _launcher:createMorvelClient('vurn')"));
-  EXPECT_FALSE(Bool("return _launcher:installPreloadPack('/tmp')"));
   EXPECT_TRUE(TraceHas("[MC] createMorvelClient: the game-hall link is not built yet"));
-  EXPECT_TRUE(TraceHas("[MC] installPreloadPack: preload packs are not built yet"));
 }
 
 // The start-up cache copy reads the environment on its thread: a change waits

@@ -232,16 +232,9 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     return wait.done ? wait.answer : 0;
   }
 
-  // Tray icons are shown in an XEmbed system tray (GtkTray.h); desktops whose
-  // notifier host speaks only the D-Bus protocol bridge it to one (Plasma's
-  // xembedsniproxy). Without a tray a hidden window could not be got back.
-  bool TrayHostExists() override {
-    if (CurrentUiThreadId() != mThread) return false;
-    GdkDisplay* display = gdk_display_get_default();
-    Display* x = gdk_x11_display_get_xdisplay(display);
-    std::string tray = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x));
-    return XGetSelectionOwner(x, XInternAtom(x, tray.c_str(), False)) != 0;
-  }
+  // A notifier host on the session bus or an XEmbed tray (GtkTray.h). Without
+  // a tray a hidden window could not be got back.
+  bool TrayHostExists() override { return CurrentUiThreadId() == mThread && mTray.HostExists(); }
 
   void TrayIconsChanged() override {
     mTrayChanged = true;

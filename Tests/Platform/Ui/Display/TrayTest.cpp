@@ -7,7 +7,12 @@
 namespace Nivra::UiTest {
 namespace {
 
-using TrayTest = DisplayFixture;
+class TrayTest : public DisplayFixture {
+ protected:
+  // Only the XEmbed tray: a session bus of the machine's, where a panel may
+  // host notifier items, is out of reach.
+  static void SetUpTestSuite() { setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nivra-test-bus", 1); }
+};
 
 constexpr uint32_t kCallback = 1090;
 

@@ -1,0 +1,135 @@
+#include "Launcher/Install/PreloadPack.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "Common/EngineCore.h"
+#include "Common/Log.h"
+#include "Common/MemoryBuffer.h"
+#include "Launcher/Install/InstallFolders.h"
+#include "Launcher/Install/ReplaceFile.h"
+#include "Platform/Directories.h"
+#include "Platform/SystemPath.h"
+#include "Storage/IDataStream.h"
+#include "Storage/ResourceManager.h"
+
+namespace Nivra {
+
+namespace {
+
+String Joined(Text folder, Text name, Text suffix = u"") {
+  String path = folder;
+  path += u"/";
+  path += name;
+  path += suffix;
+  return path;
+}
+
+// A pack folder names its data files only when it is a plain folder name:
+// with a folder part, "P/P.fod" names nothing that exists, and "F/P.fod"
+// would leave the install folder.
+bool NamesDataFiles(Text packFolder) {
+  const String name = packFolder;
+  if (name.IsEmpty()) return false;
+  for (int32_t i = 0; i < name.Length(); ++i)
+    if (name[i] == u'/' || name[i] == u'\\') return false;
+  return true;
+}
+
+bool SameFile(Text a, Text b) {
+  std::string pathA, pathB;
+  struct stat infoA, infoB;
+  return ToSystemPath(a, pathA) && ToSystemPath(b, pathB) && ::stat(pathA.c_str(), &infoA) == 0 &&
+         ::stat(pathB.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
+// Copies from to to when from is a file; a failed copy is counted and logged.
+void CopyPackFile(Text packFolder, const String& from, const String& to, mode_t extraMode,
+                  PreloadPackResult& result) {
+  if (!IsFile(from) || SameFile(from, to)) return;
+  if (replaceFileWithCopy(from, to, extraMode)) return;
+  ++result.filesFailed;
+  LogError(u"[MC] Preload pack %ls: copying %ls to %ls failed", packFolder, from, to);
+}
+
+struct Merge {
+  ResourceManager* manager;
+  IDataArchive* pack;
+  IDataArchive* installed;
+  MemoryBuffer bytes;  // one buffer for every resource
+  PreloadPackResult* result;
+};
+
+// One resource of the pack: read whole and decompressed, written into the
+// installed archive with the pack's info, replacing one of the same name.
+void MergeResource(Text name, void* context, void*) {
+  Merge& merge = *static_cast<Merge*>(context);
+  IDataStream* stream = merge.pack->OpenStream(name);
+  if (stream == nullptr) {
+    ++merge.result->mergeFailed;
+    return;
+  }
+  if (stream->ReadAll(merge.bytes, 1) &&
+      merge.installed->WriteResource(name, merge.bytes.Data(), merge.bytes.Size(), stream->GetInfo()))
+    ++merge.result->merged;
+  else
+    ++merge.result->mergeFailed;
+  merge.manager->ReleaseStream(stream);
+}
+
+// Merges the pack archive into the installed one. false when either cannot
+// be opened; then nothing is merged.
+bool MergeArchives(Text packFolder, const String& packArchive, const String& installedArchive, Text installFolder,
+                   PreloadPackResult& result) {
+  // A manager that was there before keeps living (and keeps its archives);
+  // one made here for the merge is destroyed with it.
+  const bool ownManager = gEngineCore->resourceManager == nullptr;
+  ResourceManager* manager = GetResourceManager();
+  Merge merge{manager, nullptr, nullptr, MemoryBuffer(), &result};
+  merge.pack = manager->OpenHashArchive(u"", packArchive, 0, 0, 0);
+  merge.installed = merge.pack ? manager->OpenHashArchive(installFolder, installedArchive, 1, 0, 0) : nullptr;
+  bool opened = merge.pack != nullptr && merge.installed != nullptr;
+  if (opened) merge.pack->Enumerate(MergeResource, &merge, nullptr);
+  if (merge.pack) manager->CloseArchive(merge.pack);
+  if (merge.installed) manager->CloseArchive(merge.installed);
+  if (ownManager) delete manager;
+  if (result.mergeFailed > 0)
+    LogError(u"[MC] Preload pack %ls: %d of %d resources not merged into %ls", packFolder, result.mergeFailed,
+             result.merged + result.mergeFailed, installedArchive);
+  return opened;
+}
+
+}  // namespace
+
+PreloadPackResult installPreloadPackFiles(Text packFolder) {
+  PreloadPackResult result;
+  const String folder = installFolder();
+  CopyPackFile(packFolder, Joined(packFolder, u"nivra3d.lod"), Joined(folder, u"nivra3d.lod"), kProgramFileMode,
+               result);
+  if (!NamesDataFiles(packFolder)) return result;
+  const String packBase = Joined(packFolder, packFolder);
+  const String installedBase = Joined(folder, packFolder);
+  for (Text extension : {u".fob", u".foc"}) {
+    String from = packBase;
+    from += extension;
+    String to = installedBase;
+    to += extension;
+    CopyPackFile(packFolder, from, to, 0, result);
+  }
+  String packArchive = packBase;
+  packArchive += u".fod";
+  String installedArchive = installedBase;
+  installedArchive += u".fod";
+  if (!IsFile(packArchive) || SameFile(packArchive, installedArchive)) return result;
+  if (!IsFile(installedArchive)) {
+    CopyPackFile(packFolder, packArchive, installedArchive, 0, result);
+    return result;
+  }
+  result.ok = MergeArchives(packFolder, packArchive, installedArchive, folder, result);
+  return result;
+}
+
+bool installPreloadPack(Text packFolder) { return installPreloadPackFiles(packFolder).ok; }
+
+}  // namespace Nivra
