@@ -1,4 +1,5 @@
 #include "DemoSite.h"
+#include "SitePlugins.h"
 
 #include <httplib.h>
 #include <signal.h>
@@ -408,10 +409,6 @@ void Site::InstallPlatformPages(httplib::Server& server) {
   server.Get("/geturl", [this](const httplib::Request& request, httplib::Response& response) {
     ServeInfo(request, response);
   });
-  server.Get("/plugin/nivrasetup.exe", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("#!/bin/sh\necho 'Vurn Online plugin setup: this platform needs no browser plugin.'\n",
-                         "application/octet-stream");
-  });
   server.Get(R"(/client/.*)", [](const httplib::Request&, httplib::Response& response) {
     response.status = 404;
     response.set_content("no newer launcher", "text/plain");
@@ -477,6 +474,7 @@ void Site::Install(httplib::Server& server) {
   InstallUpdateRoutes(server);  // before the platform's 404 for /client/
   InstallPlatformPages(server);
   InstallGamePages(server);
+  InstallPluginPages(server);
 }
 
 bool TakeValue(int argc, char** argv, int* i, std::string* value, std::string* error) {
