@@ -14,10 +14,11 @@
 //                    engine is set up and the working folder chosen
 //   page_window      the login page's own window (708 x 557) mapped over the
 //                    launcher window: the player sees the page (not in the
-//                    figure; the launcher window is made again at that moment)
-//   window_again     a second 1022 x 610 window mapped: the launcher window
-//                    made again by the display backend once its first paint
-//                    made it layered (the skinned picture appears then)
+//                    figure)
+//   window_again     a second 1022 x 610 window mapped within a second of the
+//                    page: the launcher window made again on the X side. It
+//                    keeps its X window now, so the counter stays absent; it
+//                    is kept to catch the window being remade again
 //   cpu              the time the program's threads ran on a core up to the
 //                    map (threads that ended before are not counted; nor are
 //                    the page engine's own processes)
