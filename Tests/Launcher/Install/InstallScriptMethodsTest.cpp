@@ -166,7 +166,7 @@ TEST_F(InstallMethodsTest, ServiceAndSystemSettingsAreStored) {
   // The next issue's features say so and fail.
   EXPECT_FALSE(Bool("return _launcher:createMorvelClient('vurn')"));
   EXPECT_FALSE(Bool("return _launcher:installPreloadPack('/tmp')"));
-  EXPECT_TRUE(TraceHas("[MC] createMorvelClient: the game-hall link is not built yet"));
+  EXPECT_TRUE(TraceHas("[MC] Load ParloProcMsgHelper library failed!"));  // no hall library beside this program
   EXPECT_TRUE(TraceHas("[MC] installPreloadPack: preload packs are not built yet"));
 }
 
