@@ -29,7 +29,7 @@ if (($#)); then
 fi
 
 build="$(bash "$root/scripts/build.sh" nivra-launcher nivra-tool nivra-demo-site nivra-demo-player \
-  nivra_demo_scripts nivra_demo_launcher)"
+  nivra_demo_scripts nivra_demo_launcher nivra-demo-hall nivra_demo_hall_library)"
 # The demo game module comes with the game loader; until then the game page
 # stays on its loading screen.
 module=""
@@ -93,6 +93,19 @@ mkdir -p "$demo/bin"
 cp "$build/Demo/script/skinned/nivra" "$demo/bin/nivra"
 "$build/Tools/nivra-tool" resources add "$demo/bin/nivra" launcher.lua "$demo/launcher.lua" >/dev/null
 
+# The demo hall: its library beside the program, which loads it from there
+# only; its program records what the library forwards; outside senders reach
+# the launcher on a socket in a private folder of the demo (docs/hall-link.md).
+cp "$build/Source/Launcher/libParloProcMsgHelper.so" "$demo/bin/"
+mkdir -m 700 "$demo/run"
+export NIVRA_DEMO_HALL_SOCKET="$demo/run/hall.sock" NIVRA_HALL_SOCKET="$demo/run/launcher.sock"
+"$build/Demo/hall/nivra-demo-hall" "$NIVRA_DEMO_HALL_SOCKET" "$demo/hall.records" >"$demo/hall.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  [[ -S "$NIVRA_DEMO_HALL_SOCKET" ]] && break
+  sleep 0.1
+done
+
 # A home of its own: desktop, settings, registry and ~/nivra all live there.
 export HOME="$demo/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
@@ -105,6 +118,8 @@ mkdir -p "$work"
 echo "mclog" >"$work/mc.cfg"
 # The demo module is trusted for this run only.
 export NIVRA_MODULE_DIGEST_1="$(md5sum "$module" | cut -d ' ' -f 1)"
+# So is the demo hall installer the site serves as "hall.exe".
+export NIVRA_MODULE_DIGEST_2="$(md5sum "$build/Demo/hall/nivra-demo-hall-installer" | cut -d ' ' -f 1)"
 # The demo game notes each call (and each frame) here.
 export NIVRA_DEMO_GAME_LOG="$demo/game.log"
 
