@@ -116,10 +116,11 @@ mkdir -p "$XDG_DESKTOP_DIR"
 work="$HOME/nivra/vurn"
 mkdir -p "$work"
 echo "mclog" >"$work/mc.cfg"
-# The demo module is trusted for this run only.
-export NIVRA_MODULE_DIGEST_1="$(md5sum "$module" | cut -d ' ' -f 1)"
-# So is the demo hall installer the site serves as "hall.exe".
-export NIVRA_MODULE_DIGEST_2="$(md5sum "$build/Demo/hall/nivra-demo-hall-installer" | cut -d ' ' -f 1)"
+# The demo module is signed with the demo key (Demo/signing), which this run
+# alone trusts: its root as the trust file, its signer as a publisher name.
+export NIVRA_SIGNATURE_TRUST_FILE="$build/Demo/signing/demo-trust.pem"
+export NIVRA_PUBLISHER_NAME_1="Vurn Demo Games"
+# The demo hall installer the site serves as "hall.exe" is signed the same way.
 # The demo game notes each call (and each frame) here.
 export NIVRA_DEMO_GAME_LOG="$demo/game.log"
 

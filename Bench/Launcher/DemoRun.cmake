@@ -6,7 +6,8 @@
 if(TARGET nivra_test_display)
   pkg_check_modules(DEMO_RUN_X11 REQUIRED IMPORTED_TARGET x11)
   add_library(nivra_bench_demo_run STATIC ${CMAKE_CURRENT_LIST_DIR}/DemoRun.cpp)
-  target_link_libraries(nivra_bench_demo_run PUBLIC nivra_options nivra_test_display PkgConfig::DEMO_RUN_X11)
+  target_link_libraries(nivra_bench_demo_run PUBLIC nivra_options nivra_test_display nivra_demo_signing_paths
+    PkgConfig::DEMO_RUN_X11)
   target_compile_definitions(nivra_bench_demo_run PUBLIC
     NIVRA_DEMO_SITE="$<TARGET_FILE:nivra-demo-site>"
     NIVRA_TOOL="$<TARGET_FILE:nivra-tool>"

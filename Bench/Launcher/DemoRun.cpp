@@ -68,21 +68,6 @@ int Stop(pid_t pid, int graceMs) {
   return WaitExit(pid);
 }
 
-std::string ProgramOutput(const std::vector<std::string>& argv) {
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return {};
-  pid_t pid = Spawn(argv, out[1]);
-  ::close(out[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) text.append(buffer, size_t(n));
-  ::close(out[0]);
-  if (pid < 0 || WaitExit(pid) != 0) return {};
-  return text;
-}
-
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -117,11 +102,6 @@ ThreadTimes ProcessThreadTimes(pid_t pid) {
     }
   }
   return times;
-}
-
-std::string FileMd5(const fs::path& path) {
-  std::string text = ProgramOutput({NIVRA_TOOL, "md5", path.string()});
-  return text.substr(0, std::min(text.find_first_of(" \n"), text.size()));
 }
 
 // --- TimedLines ---
@@ -248,7 +228,7 @@ DemoRun::DemoRun(const fs::path& module) {
     return;
   }
   if (!StartSite(module) || !DressLauncher()) return;
-  MakeHome(module);
+  MakeHome();
 }
 
 DemoRun::~DemoRun() {
@@ -310,7 +290,7 @@ bool DemoRun::DressLauncher() {
 
 // A home of the run's own, as run.sh makes it; the launchers started later
 // inherit these settings.
-void DemoRun::MakeHome(const fs::path& module) {
+void DemoRun::MakeHome() {
   fs::path home = mFolder / "home";
   fs::create_directories(home / "Desktop");
   fs::create_directories(gameFolder());
@@ -321,9 +301,9 @@ void DemoRun::MakeHome(const fs::path& module) {
   ::setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
   ::setenv("XDG_DESKTOP_DIR", (home / "Desktop").c_str(), 1);
   ::setenv("NIVRA_DEMO_GAME_LOG", (mFolder / "game.log").c_str(), 1);
-  std::string digest = FileMd5(module);
-  if (digest.size() != 32) mError = "cannot take the module's digest";
-  ::setenv("NIVRA_MODULE_DIGEST_1", digest.c_str(), 1);
+  // The demo module is signed with the demo key; this run trusts it.
+  ::setenv("NIVRA_SIGNATURE_TRUST_FILE", NIVRA_DEMO_TRUST_FILE, 1);
+  ::setenv("NIVRA_PUBLISHER_NAME_1", NIVRA_DEMO_PUBLISHER, 1);
 }
 
 pid_t DemoRun::StartLauncher(const std::vector<std::string>& arguments) {

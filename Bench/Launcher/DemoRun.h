@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "DemoSigning.h"
 #include "XvfbServer.h"
 
 namespace NivraBench {
@@ -108,7 +109,7 @@ class DemoRun {
  private:
   bool StartSite(const std::filesystem::path& module);
   bool DressLauncher();
-  void MakeHome(const std::filesystem::path& module);
+  void MakeHome();
 
   std::string mError;
   std::filesystem::path mFolder;
@@ -153,9 +154,6 @@ ThreadTimes ProcessThreadTimes(pid_t pid);
 
 // Runs a program and waits for it; true when it exited with 0.
 bool RunProgram(const std::vector<std::string>& argv);
-
-// The MD5 of a file as lowercase hexadecimal text (md5sum's form).
-std::string FileMd5(const std::filesystem::path& path);
 
 double Milliseconds(Clock::duration duration);
 

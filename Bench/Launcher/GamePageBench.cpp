@@ -40,11 +40,12 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kGameBackground = 0x203040;
 
-// The demo game grown to 20 MiB less one byte: bytes after an ELF file's
-// sections are never read by the system's loader. The filler does not
-// compress, as a real module's data would not. The size is no multiple of 64:
-// for such lengths the engine digest the loader compares differs from plain
-// MD5, which is what the demo site puts into the page.
+// The demo game grown to 20 MiB less one byte, then signed again with the
+// demo key: bytes after an ELF file's sections are never read by the system's
+// loader. The filler does not compress, as a real module's data would not.
+// The size stays no multiple of 64: for such lengths the engine digest the
+// loader compares differs from plain MD5, which is what the demo site puts
+// into the page.
 constexpr uintmax_t kModuleSize = (20u << 20) - 1;
 
 fs::path LargeModule(const fs::path& folder) {
@@ -55,7 +56,16 @@ fs::path LargeModule(const fs::path& folder) {
   for (size_t i = 0; i < block.size(); ++i) block[i] = char((i * 2654435761u) >> 24);
   for (uintmax_t size = fs::file_size(made); size < kModuleSize; size += block.size())
     out.write(block.data(), std::streamsize(std::min<uintmax_t>(block.size(), kModuleSize - size)));
-  return made;
+  out.close();
+  // A signature's length varies by a byte or two from one signing to the next.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    if (!RunProgram({NIVRA_TOOL, "sign", made.string(), "--cert", NIVRA_DEMO_SIGNING_CERT, "--key",
+                     NIVRA_DEMO_SIGNING_KEY}))
+      break;
+    if (fs::file_size(made) % 64 != 0) return made;
+  }
+  std::fprintf(stderr, "cannot sign the large module with the demo key\n");
+  std::exit(1);
 }
 
 struct Shared {

@@ -4,13 +4,12 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/objects.h>
-#include <openssl/x509v3.h>
 
 #include <climits>
 #include <cstring>
 #include <vector>
 
-#include "Common/Utf8Text.h"
+#include "Shell/CodeSigningTrust.h"
 
 namespace Nivra {
 
@@ -18,7 +17,6 @@ namespace {
 
 constexpr const char* kSpcIndirectDataOid = "1.3.6.1.4.1.311.2.1.4";
 constexpr const char* kSpcPeImageDataOid = "1.3.6.1.4.1.311.2.1.15";
-constexpr int32_t kMaxDisplayName = 1023;
 
 // One DER element: its tag and its contents, and the whole encoding.
 struct DerElement {
@@ -134,29 +132,6 @@ bool SignatureVerifies(PKCS7* p7, const IndirectData& indirect) {
   return result == 1;
 }
 
-bool AllowsCodeSigning(X509* certificate) {
-  uint32_t flags = X509_get_extension_flags(certificate);
-  if ((flags & EXFLAG_XKUSAGE) && !(X509_get_extended_key_usage(certificate) & XKU_CODE_SIGN)) return false;
-  if ((flags & EXFLAG_KUSAGE) && !(X509_get_key_usage(certificate) & KU_DIGITAL_SIGNATURE)) return false;
-  return true;
-}
-
-bool ChainVerifies(PKCS7* p7, X509* signer, const std::string& trustFile) {
-  X509_STORE* store = X509_STORE_new();
-  if (store == nullptr) return false;
-  bool loaded = trustFile.empty() ? X509_STORE_set_default_paths(store) == 1
-                                  : X509_STORE_load_file(store, trustFile.c_str()) == 1;
-  X509_STORE_CTX* context = loaded ? X509_STORE_CTX_new() : nullptr;
-  bool ok = false;
-  if (context != nullptr && X509_STORE_CTX_init(context, store, signer, p7->d.sign->cert) == 1) {
-    X509_STORE_CTX_set_purpose(context, X509_PURPOSE_ANY);
-    ok = X509_verify_cert(context) == 1;
-  }
-  X509_STORE_CTX_free(context);
-  X509_STORE_free(store);
-  return ok;
-}
-
 }  // namespace
 
 Pkcs7Pointer ParseEmbeddedSignature(const uint8_t* data, size_t size, const PeImageLayout& layout) {
@@ -188,25 +163,10 @@ bool VerifyAuthenticode(const uint8_t* data, size_t size, const PeImageLayout& l
   IndirectData indirect;
   X509* signer = FindSignerCertificate(p7, 0);
   bool ok = signer != nullptr && ParseIndirectData(p7, indirect) && DigestMatches(data, size, layout, indirect) &&
-            SignatureVerifies(p7, indirect) && AllowsCodeSigning(signer) && ChainVerifies(p7, signer, trustFile);
+            SignatureVerifies(p7, indirect) && AllowsCodeSigning(signer) &&
+            ChainVerifies(signer, p7->d.sign->cert, trustFile);
   ERR_clear_error();
   return ok;
-}
-
-String CertificateDisplayName(X509* certificate) {
-  X509_NAME* subject = certificate ? X509_get_subject_name(certificate) : nullptr;
-  if (subject == nullptr) return String();
-  for (int nid : {NID_commonName, NID_organizationalUnitName, NID_organizationName, NID_pkcs9_emailAddress}) {
-    int index = X509_NAME_get_index_by_NID(subject, nid, -1);
-    if (index < 0) continue;
-    unsigned char* utf8 = nullptr;
-    int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index)));
-    if (length < 0) continue;
-    String name = FromUtf8(std::string(reinterpret_cast<char*>(utf8), size_t(length)));
-    OPENSSL_free(utf8);
-    return name.Length() > kMaxDisplayName ? name.SubString(0, kMaxDisplayName) : name;
-  }
-  return String();
 }
 
 }  // namespace Nivra

@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "Common/String.h"
 #include "Shell/PeImage.h"
 
 namespace Nivra {
@@ -36,9 +35,5 @@ X509* FindSignerCertificate(PKCS7* p7, int index);
 // certificates (a system path), or empty for the system's trust store.
 bool VerifyAuthenticode(const uint8_t* data, size_t size, const PeImageLayout& layout, PKCS7* p7,
                         const std::string& trustFile);
-
-// The certificate's simple display name: the subject's common name, else its
-// organisational unit, organisation or e-mail address; at most 1023 characters.
-String CertificateDisplayName(X509* certificate);
 
 }  // namespace Nivra

@@ -77,11 +77,11 @@ ProgramVerdict CheckProgramDescriptor(int fd) {
     return verdict;
   }
   const ShellSettings& settings = GetShellSettings();
-  String descriptor = DescriptorPath(fd);
-  if (verifyFileSignature(descriptor)) {
-    String signer = signerName(descriptor);
-    verdict.genuine = IsPublisherName(settings, signer);
-    if (!verdict.genuine) verdict.reason = String(u"signed by ") + signer + u", not a publisher";
+  // One look at the signature: verified, and named when it verifies.
+  FileSignature signature = InspectFileSignature(DescriptorPath(fd).Buffer(), true);
+  if (signature.verifies) {
+    verdict.genuine = IsPublisherName(settings, signature.signer.Buffer());
+    if (!verdict.genuine) verdict.reason = String(u"signed by ") + signature.signer + u", not a publisher";
     return verdict;
   }
   uint8_t digest[16];
@@ -90,7 +90,10 @@ ProgramVerdict CheckProgramDescriptor(int fd) {
     return verdict;
   }
   verdict.genuine = IsAcceptedDigest(settings, digest);
-  if (!verdict.genuine) verdict.reason = u"no valid publisher signature and no accepted digest";
+  if (!verdict.genuine)
+    verdict.reason = signature.error == kSignatureNoMatch
+                         ? String(u"not signed, and no accepted digest")
+                         : FromUtf8("signature refused (" + signature.problem + "), and no accepted digest");
   return verdict;
 }
 

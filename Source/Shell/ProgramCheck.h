@@ -14,8 +14,9 @@ namespace Nivra {
 
 struct ProgramVerdict {
   bool genuine = false;
-  // Why a file is refused, for the log: "not a readable file", "no signature
-  // and no accepted digest", "signed by <name>, not a publisher", ...
+  // Why a file is refused, for the log: "not a readable file", "not signed,
+  // and no accepted digest", "signature refused (<why>), and no accepted
+  // digest", "signed by <name>, not a publisher".
   String reason;
 };
 

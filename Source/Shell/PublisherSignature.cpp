@@ -1,10 +1,17 @@
 #include "Shell/PublisherSignature.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Common/Log.h"
 #include "Common/MemoryBuffer.h"
-#include "Platform/File.h"
 #include "Common/Utf8Text.h"
+#include "Platform/File.h"
+#include "Platform/SystemPath.h"
 #include "Shell/Authenticode.h"
+#include "Shell/CodeSigningTrust.h"
+#include "Shell/ElfSignature.h"
 #include "Shell/PeImage.h"
 #include "Shell/ShellSettings.h"
 
@@ -12,61 +19,91 @@ namespace Nivra {
 
 namespace {
 
-bool ReadWholeFile(Text path, MemoryBuffer& buffer) {
+// A Windows executable's Authenticode signature; the file is read whole, as
+// its digest skips parts in the middle of the file.
+FileSignature InspectPeFile(Text path, bool verify) {
+  FileSignature result;
+  MemoryBuffer bytes;
   File file;
-  return file.OpenRead(path) && file.ReadAll(buffer);
+  if (!file.OpenRead(path) || !file.ReadAll(bytes)) {
+    result.error = kSignatureFileError;
+    result.problem = "the file cannot be read";
+    return result;
+  }
+  const uint8_t* data = bytes.Data();
+  size_t size = size_t(bytes.Size());
+  PeImageLayout layout;
+  const uint8_t* der = nullptr;
+  size_t derSize = 0;
+  if (!ParsePeImage(data, size, layout) || !FindEmbeddedSignature(data, size, layout, &der, &derSize)) {
+    result.error = kSignatureNoMatch;
+    result.problem = "not signed";
+    return result;
+  }
+  Pkcs7Pointer message = ParseEmbeddedSignature(data, size, layout);
+  X509* certificate = nullptr;
+  if (!message) result.error = kSignatureBadEncoding;
+  else if (SignerCount(message.get()) < 1) result.error = kSignatureNoSigner;
+  else if ((certificate = FindSignerCertificate(message.get(), 0)) == nullptr) result.error = kSignatureCertNotFound;
+  if (result.error != 0) {
+    result.problem = "the file does not hold a readable signature";
+    return result;
+  }
+  result.signer = CertificateDisplayName(certificate);
+  if (verify) {
+    std::string trustFile = ToUtf8(GetShellSettings().signatureTrustFile);
+    result.verifies = VerifyAuthenticode(data, size, layout, message.get(), trustFile);
+    if (!result.verifies) result.problem = "the Authenticode signature does not verify";
+  }
+  return result;
 }
 
-// The file's bytes, layout and signed message; error says why there is none.
-struct SignedFile {
-  MemoryBuffer bytes;
-  PeImageLayout layout;
-  Pkcs7Pointer message;
-  uint32_t error = 0;
-
-  explicit SignedFile(Text path) {
-    if (!ReadWholeFile(path, bytes)) {
-      error = kSignatureFileError;
-      return;
-    }
-    const uint8_t* data = bytes.Data();
-    size_t size = size_t(bytes.Size());
-    const uint8_t* der = nullptr;
-    size_t derSize = 0;
-    if (!ParsePeImage(data, size, layout) || !FindEmbeddedSignature(data, size, layout, &der, &derSize)) {
-      error = kSignatureNoMatch;
-      return;
-    }
-    message = ParseEmbeddedSignature(data, size, layout);
-    if (!message) error = kSignatureBadEncoding;
-  }
-};
+// Which kind of file: ELF files are read in pieces by their own check.
+int OpenElfFile(Text path, bool& unreadable) {
+  std::string system;
+  int fd = ToSystemPath(path, system) ? ::open(system.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+  struct stat info;
+  unreadable = fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+  if (!unreadable && IsElfFile(fd)) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
 
 }  // namespace
 
-bool verifyFileSignature(Text path) {
-  SignedFile file(path);
-  if (!file.message) return false;
-  std::string trustFile = ToUtf8(GetShellSettings().signatureTrustFile);
-  return VerifyAuthenticode(file.bytes.Data(), size_t(file.bytes.Size()), file.layout, file.message.get(), trustFile);
+FileSignature InspectFileSignature(Text path, bool verify) {
+  bool unreadable = false;
+  int fd = OpenElfFile(path, unreadable);
+  if (unreadable) {
+    FileSignature result;
+    result.error = kSignatureFileError;
+    result.problem = "the file cannot be read";
+    return result;
+  }
+  if (fd < 0) return InspectPeFile(path, verify);
+  FileSignature result = CheckElfSignature(fd, verify, ToUtf8(GetShellSettings().signatureTrustFile));
+  ::close(fd);
+  return result;
 }
 
+bool verifyFileSignature(Text path) { return InspectFileSignature(path, true).verifies; }
+
 String signerName(Text path) {
-  SignedFile file(path);
-  if (!file.message) {
-    PrintMessage(u"[NV] CryptQueryObject fail %x", file.error);
-    return String();
+  FileSignature signature = InspectFileSignature(path, false);
+  switch (signature.error) {
+    case 0:
+      break;
+    case kSignatureNoSigner:
+      PrintMessage(u"[NV] CryptMsgGetParam size fail %x", signature.error);
+      break;
+    case kSignatureCertNotFound:
+      PrintMessage(u"[NV] CertFindCertificateInStore fail %x", signature.error);
+      break;
+    default:
+      PrintMessage(u"[NV] CryptQueryObject fail %x", signature.error);
+      break;
   }
-  if (SignerCount(file.message.get()) < 1) {
-    PrintMessage(u"[NV] CryptMsgGetParam size fail %x", kSignatureNoSigner);
-    return String();
-  }
-  X509* certificate = FindSignerCertificate(file.message.get(), 0);
-  if (certificate == nullptr) {
-    PrintMessage(u"[NV] CertFindCertificateInStore fail %x", kSignatureCertNotFound);
-    return String();
-  }
-  return CertificateDisplayName(certificate);
+  return signature.signer;
 }
 
 }  // namespace Nivra

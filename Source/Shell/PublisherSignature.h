@@ -1,10 +1,14 @@
 #pragma once
-// The publisher signature check of a program file (the game's loader module):
-// whether its embedded Authenticode signature verifies, and who signed it.
-// Files without an embedded signature, every ELF file among them, are not
-// signed. The trust anchors are the system's trust store, or the certificates
-// of the setting NIVRA_SIGNATURE_TRUST_FILE when it is set.
+// The publisher signature check of a program file (the game's loader module,
+// a downloaded program): whether its embedded signature verifies, and who
+// signed it. Two kinds of file carry a signature: a Windows executable (PE)
+// its Authenticode signature (Shell/Authenticode.h), and this platform's ELF
+// programs and modules a signature entry in their resource section
+// (Shell/ElfSignature.h). Any other file is not signed. The trust anchors are
+// the system's trust store, or the certificates of the setting
+// NIVRA_SIGNATURE_TRUST_FILE when it is set.
 #include <cstdint>
+#include <string>
 
 #include "Common/String.h"
 
@@ -23,5 +27,15 @@ bool verifyFileSignature(Text path);
 // The simple display name of the certificate of the file's first signer;
 // empty, after one "[NV]" trace line, when there is no readable signature.
 String signerName(Text path);
+
+// Both answers at once, without logging, for callers that report them in
+// their own words (the operator tool, the program check).
+struct FileSignature {
+  uint32_t error = 0;     // 0, or the "[NV]" code of why signer 0 is not known
+  String signer;          // signer 0's display name when error is 0
+  bool verifies = false;  // only when asked to verify
+  std::string problem;    // why it does not verify, in an operator's words
+};
+FileSignature InspectFileSignature(Text path, bool verify);
 
 }  // namespace Nivra

@@ -16,7 +16,7 @@ target_compile_definitions(nivra_demo_site_tests PRIVATE NIVRA_DEMO_SITE_PATH="$
 add_dependencies(nivra_demo_site_tests nivra-demo-site)
 
 # The whole demo under a private Xvfb with the scripted player.
-nivra_test(nivra_demo_flow_test SOURCES DemoFlowTest.cpp DEPENDS nivra_test_display OpenSSL::Crypto)
+nivra_test(nivra_demo_flow_test SOURCES DemoFlowTest.cpp DEPENDS nivra_test_display nivra_demo_signing_paths)
 target_compile_definitions(nivra_demo_flow_test PRIVATE NIVRA_DEMO_SCRIPT_DIR="${NIVRA_DEMO_SCRIPT_DIR}"
   NIVRA_DEMO_SITE_PATH="$<TARGET_FILE:nivra-demo-site>" NIVRA_DEMO_PLAYER_PATH="$<TARGET_FILE:nivra-demo-player>"
   NIVRA_DEMO_GAME_MODULE="$<TARGET_FILE:nivra_demo_game>" NIVRA_TOOL_PATH="$<TARGET_FILE:nivra-tool>"

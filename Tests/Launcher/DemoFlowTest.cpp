@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "DemoMd5.h"
 #include "DemoProcess.h"
+#include "DemoSigning.h"
 #include "XvfbServer.h"
 
 namespace NivraTest {
@@ -65,7 +65,8 @@ TEST(DemoFlow, PlayerLogsInPlaysAndQuitsThroughRealInput) {
                         "XDG_DATA_HOME=" + (home / ".local/share").string(),
                         "XDG_CACHE_HOME=" + (home / ".cache").string(),
                         "XDG_DESKTOP_DIR=" + (home / "Desktop").string(), "NIVRA_DISPLAY=gtk",
-                        "NIVRA_MODULE_DIGEST_1=" + Md5Hex(ReadText(NIVRA_DEMO_GAME_MODULE)),
+                        "NIVRA_SIGNATURE_TRUST_FILE=" NIVRA_DEMO_TRUST_FILE,
+                        "NIVRA_PUBLISHER_NAME_1=" NIVRA_DEMO_PUBLISHER,
                         "NIVRA_DEMO_GAME_LOG=" + gameLog, "ASAN_OPTIONS=" + sanitizer,
                         "LSAN_OPTIONS=suppressions=" NIVRA_BROWSER_LEAKS ":print_suppressions=0"},
                        folder.string());

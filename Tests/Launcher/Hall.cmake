@@ -30,7 +30,8 @@ add_custom_target(nivra_hall_test_demo_library
 
 pkg_check_modules(HALL_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 file(GLOB HALL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Hall/*.cpp)
-nivra_test(nivra_hall_tests SOURCES ${HALL_TEST_SOURCES} DEPENDS nivra_launcher PkgConfig::HALL_TEST_HTTPLIB)
+nivra_test(nivra_hall_tests SOURCES ${HALL_TEST_SOURCES} DEPENDS nivra_launcher nivra_demo_signing_paths
+  PkgConfig::HALL_TEST_HTTPLIB)
 set_target_properties(nivra_hall_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HALL_TEST_FOLDER})
 target_compile_definitions(nivra_hall_tests PRIVATE NIVRA_DEMO_HALL="$<TARGET_FILE:nivra-demo-hall>"
   NIVRA_DEMO_HALL_INSTALLER="$<TARGET_FILE:nivra-demo-hall-installer>" NIVRA_DEMO_GAME="$<TARGET_FILE:nivra_demo_game>"

@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+
+#include "Common/Log.h"
 
 extern char** environ;
 
@@ -71,5 +74,40 @@ std::vector<std::string> ReadRecord(const std::string& path) {
 std::string HelperPath() { return NIVRA_SHELL_HELPER; }
 
 void WriteBytesNotExecutable(const std::string& path) { NivraTest::WriteBytes(path, "text\n"); }
+
+namespace {
+std::mutex sLogMutex;
+std::vector<std::u16string> sLogLines;
+void RecordLogLine(Nivra::Text text) {
+  std::lock_guard<std::mutex> hold(sLogMutex);
+  sLogLines.push_back(text ? text : u"");
+}
+}  // namespace
+
+LogRecorder::LogRecorder() {
+  Clear();
+  Nivra::SetDebugOutput(RecordLogLine);
+}
+
+LogRecorder::~LogRecorder() { Nivra::SetDebugOutput(nullptr); }
+
+void LogRecorder::Clear() {
+  std::lock_guard<std::mutex> hold(sLogMutex);
+  sLogLines.clear();
+}
+
+bool LogRecorder::Empty() const {
+  std::lock_guard<std::mutex> hold(sLogMutex);
+  return sLogLines.empty();
+}
+
+bool LogRecorder::Has(const std::u16string& line, bool prefix) const {
+  std::lock_guard<std::mutex> hold(sLogMutex);
+  for (const std::u16string& text : sLogLines) {
+    if (!prefix && text == line) return true;
+    if (prefix && text.size() > line.size() && text.compare(0, line.size(), line) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace ShellTest

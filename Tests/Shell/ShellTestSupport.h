@@ -54,4 +54,19 @@ std::string HelperPath();
 // Writes a small file without execute permission.
 void WriteBytesNotExecutable(const std::string& path);
 
+// Records the engine's debug output (the log's default sink) while it lives;
+// one at a time.
+class LogRecorder {
+ public:
+  LogRecorder();
+  ~LogRecorder();
+  LogRecorder(const LogRecorder&) = delete;
+  LogRecorder& operator=(const LogRecorder&) = delete;
+
+  void Clear();
+  bool Empty() const;
+  // A line equal to line; with prefix, a longer line that begins with it.
+  bool Has(const std::u16string& line, bool prefix = false) const;
+};
+
 }  // namespace ShellTest

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,13 +64,6 @@ std::string MakePeFile() {
   return bytes;
 }
 
-std::mutex sLogMutex;
-std::vector<std::u16string> sLog;
-void RecordLog(Text text) {
-  std::lock_guard<std::mutex> hold(sLogMutex);
-  sLog.push_back(text ? text : u"");
-}
-
 // The certificate authorities and signed files, made once for the suite with
 // the openssl command-line tool and osslsigncode.
 class SignatureTest : public ::testing::Test {
@@ -100,11 +92,7 @@ class SignatureTest : public ::testing::Test {
     delete sFolder;
   }
 
-  void SetUp() override {
-    sLog.clear();
-    SetDebugOutput(RecordLog);
-  }
-  void TearDown() override { SetDebugOutput(nullptr); }
+  ShellTest::LogRecorder mLog;
 
   static std::string Path(const std::string& name) { return sFolder->Sys(name); }
   static String File(const std::string& name) { return FromUtf8(Path(name)); }
@@ -140,12 +128,6 @@ class SignatureTest : public ::testing::Test {
     return File(copy);
   }
 
-  static bool Logged(const std::u16string& line) {
-    for (const std::u16string& text : sLog)
-      if (text == line) return true;
-    return false;
-  }
-
   static NivraTest::TempFolder* sFolder;
   static ShellTest::ScopedVariable* sTrust;
 };
@@ -165,7 +147,7 @@ TEST_F(SignatureTest, ValidSignaturesVerifyAndNameTheSigner) {
   ASSERT_TRUE(ParsePeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), layout));
   EXPECT_GT(layout.certTableOffset, 0u);
   EXPECT_TRUE(verifyFileSignature(Changed("signed.exe", layout.checksumOffset, "checksum.exe")));
-  EXPECT_TRUE(sLog.empty());
+  EXPECT_TRUE(mLog.Empty());
 }
 
 TEST_F(SignatureTest, TamperedFilesDoNotVerify) {
@@ -191,7 +173,7 @@ TEST_F(SignatureTest, TamperedFilesDoNotVerify) {
   // Bytes after the signature are not covered by it.
   NivraTest::WriteBytes(Path("appended.exe"), bytes + std::string(8, '\0'));
   EXPECT_FALSE(verifyFileSignature(File("appended.exe")));
-  EXPECT_TRUE(sLog.empty());
+  EXPECT_TRUE(mLog.Empty());
 }
 
 TEST_F(SignatureTest, ChainsOutsideTheTrustFileOrWithoutCodeSigningFail) {
@@ -213,11 +195,11 @@ TEST_F(SignatureTest, UnsignedFilesAreNotSignedAndLogWhy) {
       {File("missing.exe"), u"[NV] CryptQueryObject fail 80092003"},
   };
   for (const Case& test : cases) {
-    sLog.clear();
+    mLog.Clear();
     EXPECT_FALSE(verifyFileSignature(test.file));
-    EXPECT_TRUE(sLog.empty());
+    EXPECT_TRUE(mLog.Empty());
     EXPECT_TRUE(signerName(test.file).IsEmpty());
-    EXPECT_TRUE(Logged(test.line)) << NivraTest::Show(test.line);
+    EXPECT_TRUE(mLog.Has(test.line)) << NivraTest::Show(test.line);
   }
   // A certificate table that does not hold a decodable message.
   std::string bytes = NivraTest::ReadBytes(Path("signed.exe"));
@@ -225,10 +207,10 @@ TEST_F(SignatureTest, UnsignedFilesAreNotSignedAndLogWhy) {
   ASSERT_TRUE(ParsePeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), layout));
   for (size_t i = layout.certTableOffset + 8; i < bytes.size(); ++i) bytes[i] = 'x';
   NivraTest::WriteBytes(Path("garbage.exe"), bytes);
-  sLog.clear();
+  mLog.Clear();
   EXPECT_FALSE(verifyFileSignature(File("garbage.exe")));
   EXPECT_TRUE(signerName(File("garbage.exe")).IsEmpty());
-  EXPECT_TRUE(Logged(u"[NV] CryptQueryObject fail 8009310b"));
+  EXPECT_TRUE(mLog.Has(u"[NV] CryptQueryObject fail 8009310b"));
 }
 
 TEST(PeImageTest, RejectsDamagedHeaders) {

@@ -1,3 +1,7 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -27,10 +31,72 @@ int StderrSink(Nivra::Text text, void*, int newline) {
 }
 
 void PrintHelp(FILE* out) {
+#ifndef NIVRA_TOOL_COMPANION
   std::fprintf(out, "usage: nivra-tool COMMAND [ARGS...]\n\n");
-  for (const ToolCommand& command : Commands()) std::fprintf(out, "%s\n", command.usage);
+#endif
+  for (const ToolCommand& command : Commands())
+    if (*command.usage) std::fprintf(out, "%s\n", command.usage);
 }
+
+// The companion program, beside this program's own file.
+std::string CompanionPath() {
+  char self[4096];
+  ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return std::string();
+  std::string path(self, size_t(length));
+  return path.substr(0, path.rfind('/') + 1) + "nivra-tool-ui";
+}
+
+std::vector<char*> ArgumentVector(std::vector<std::string>& all) {
+  std::vector<char*> argv;
+  for (std::string& argument : all) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+#ifndef NIVRA_TOOL_COMPANION
+// The companion's commands, listed after this program's own.
+void PrintCompanionHelp(FILE* out) {
+  std::fflush(out);
+  std::vector<std::string> all{CompanionPath(), "help"};
+  std::vector<char*> argv = ArgumentVector(all);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(::fileno(out), 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status;
+  while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+#endif
 }  // namespace
+
+int RunInCompanion(const Arguments& arguments) {
+  std::vector<std::string> all{CompanionPath()};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = ArgumentVector(all);
+  std::fflush(nullptr);
+  ::execv(argv[0], argv.data());
+  return Fail("cannot run \"" + all[0] + "\": " + std::strerror(errno));
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string& problem) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    problem = "cannot open \"" + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  data.clear();
+  uint8_t chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) data.insert(data.end(), chunk, chunk + got);
+  bool ok = !std::ferror(file);
+  if (!ok) problem = "cannot read \"" + path + "\"";
+  std::fclose(file);
+  return ok;
+}
 
 ToolCommandRegistrar::ToolCommandRegistrar(const ToolCommand& command) { Commands().push_back(command); }
 
@@ -62,12 +128,19 @@ int StderrLogLines() { return sStderrLogLines; }
 int main(int argc, char** argv) {
   using namespace NivraTool;
   if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
-    PrintHelp(argc < 2 ? stderr : stdout);
+    FILE* out = argc < 2 ? stderr : stdout;
+    PrintHelp(out);
+#ifndef NIVRA_TOOL_COMPANION
+    PrintCompanionHelp(out);
+#endif
     return argc < 2 ? 2 : 0;
   }
   for (const ToolCommand& command : RegisteredCommands()) {
     if (std::strcmp(command.name, argv[1]) == 0) return command.run(Arguments(argv + 2, argv + argc));
   }
+#ifndef NIVRA_TOOL_COMPANION
+  if (::access(CompanionPath().c_str(), X_OK) == 0) return RunInCompanion(Arguments(argv + 1, argv + argc));
+#endif
   std::fprintf(stderr, "nivra-tool: unknown command \"%s\" (try: nivra-tool help)\n", argv[1]);
   return 2;
 }

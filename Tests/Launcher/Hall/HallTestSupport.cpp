@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "Common/Log.h"
+#include "DemoSigning.h"
 #include "Common/Utf8Text.h"
 #include "Platform/Ui/MessageQueue.h"
 
@@ -143,16 +144,6 @@ std::string EncodeHallPacket(int32_t first, int32_t second, std::string name, st
   return packet;
 }
 
-std::string Md5Sum(const std::string& path) {
-  std::string command = "md5sum '" + path + "'";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  char digest[33] = {};
-  if (pipe == nullptr) return "";
-  size_t got = std::fread(digest, 1, 32, pipe);
-  ::pclose(pipe);
-  return std::string(digest, got);
-}
-
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -162,17 +153,18 @@ std::string ReadBytes(const std::string& path) {
 
 namespace {
 
-// The accepted digests are read once per process: the demo hall installer
-// and the demo game are genuine, nothing else is.
-class AcceptedDigests : public testing::Environment {
+// The trust settings are read once per process: programs signed with the
+// demo key (the demo hall installer, the demo game) are genuine, and no
+// digest is accepted.
+class DemoKeyTrusted : public testing::Environment {
  public:
   void SetUp() override {
-    ::setenv("NIVRA_MODULE_DIGEST_1", Md5Sum(NIVRA_DEMO_HALL_INSTALLER).c_str(), 1);
-    ::setenv("NIVRA_MODULE_DIGEST_2", Md5Sum(NIVRA_DEMO_GAME).c_str(), 1);
+    ::setenv("NIVRA_SIGNATURE_TRUST_FILE", NIVRA_DEMO_TRUST_FILE, 1);
+    ::setenv("NIVRA_PUBLISHER_NAME_1", NIVRA_DEMO_PUBLISHER, 1);
   }
 };
 
-[[maybe_unused]] testing::Environment* const gDigests = testing::AddGlobalTestEnvironment(new AcceptedDigests);
+[[maybe_unused]] testing::Environment* const gTrust = testing::AddGlobalTestEnvironment(new DemoKeyTrusted);
 
 }  // namespace
 

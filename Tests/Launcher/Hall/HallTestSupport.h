@@ -61,8 +61,6 @@ std::string EncodeHallPacket(int32_t first, int32_t second, std::string name, st
 // ASCII text as UTF-16.
 inline std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-// The MD5 text of a file as md5sum prints it.
-std::string Md5Sum(const std::string& path);
 std::string ReadBytes(const std::string& path);
 
 // Pumps the calling thread's messages until done() or 10 s passed.
