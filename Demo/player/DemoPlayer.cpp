@@ -437,18 +437,28 @@ void Play() {
 
   gStep = "shutdown";
   // The site offers a plugin setup program, which the launcher downloads once
-  // it has the game parameters; at the quit the launcher then offers to run
-  // it (356 x 238). The player declines with the offer's close button.
-  bool offered = false;
+  // it has the game parameters; at the quit, while the plugins are missing,
+  // the launcher offers to run it (356 x 238). The player accepts with the
+  // offer's big button; the setup program registers the plugins and the
+  // launcher shows the notice that setup runs (the same size, a new window),
+  // which the player closes. A setup program the launcher refuses ends the
+  // launcher without the notice. Once the plugins are registered, the next
+  // run of the launcher in the same home offers nothing.
+  Window offered = 0, noticed = 0;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(gOptions.timeout);
   while (LauncherRunning()) {
     if (std::chrono::steady_clock::now() > end) Stop("the launcher did not end after the quit was confirmed");
-    Box offer = FindWindow([](const Box& box) { return box.width == 356 && box.height == 238; });
-    if (offer.id != 0 && !offered) {
-      offered = true;
+    Box shown = FindWindow([](const Box& box) { return box.width == 356 && box.height == 238; });
+    if (shown.id != 0 && offered == 0) {
+      offered = shown.id;
       Sleep(500);  // let it paint
-      SaveShot("plugin-offer", offer);
-      Click(offer.x + 320 + 11, offer.y + 10 + 11);
+      SaveShot("plugin-offer", shown);
+      Click(shown.x + 356 / 2, shown.y + 33 + 205 / 2);
+    } else if (shown.id != 0 && shown.id != offered && noticed == 0) {
+      noticed = shown.id;
+      Sleep(500);
+      SaveShot("plugin-setup", shown);
+      Click(shown.x + 356 / 2, shown.y + 33 + 205 / 2);  // the notice's big close button
     }
     Sleep(100);
   }

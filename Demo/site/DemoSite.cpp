@@ -1,4 +1,5 @@
 #include "DemoSite.h"
+#include "SitePlugins.h"
 #include "SiteHall.h"
 
 #include <httplib.h>
@@ -408,10 +409,6 @@ void Site::InstallPlatformPages(httplib::Server& server) {
   server.Get("/geturl", [this](const httplib::Request& request, httplib::Response& response) {
     ServeInfo(request, response);
   });
-  server.Get("/plugin/nivrasetup.exe", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("#!/bin/sh\necho 'Vurn Online plugin setup: this platform needs no browser plugin.'\n",
-                         "application/octet-stream");
-  });
   server.Get(R"(/client/.*)", [](const httplib::Request&, httplib::Response& response) {
     response.status = 404;
     response.set_content("no newer launcher", "text/plain");
@@ -476,6 +473,7 @@ void Site::Install(httplib::Server& server) {
   });
   InstallPlatformPages(server);
   InstallGamePages(server);
+  InstallPluginPages(server);
   InstallHallPages(server);
 }
 

@@ -15,6 +15,7 @@
 #include "Launcher/LauncherState.h"
 #include "Launcher/LauncherWindows.h"
 #include "Launcher/Plugins/PluginCheck.h"
+#include "Launcher/Plugins/PluginSetup.h"
 #include "Launcher/ScriptConfiguration.h"
 #include "Launcher/ScriptLauncherClasses.h"
 #include "Platform/AlertableSleep.h"
@@ -40,7 +41,6 @@ namespace Nivra {
 namespace {
 
 constexpr uint32_t kProgressWindow = 6;
-constexpr uint32_t kPluginOfferWindow = 4;
 
 // Step 1: the command line, converted through the ANSI code page into 1024 characters.
 void TakeCommandLine(LauncherState& state, const std::vector<std::string>& arguments) {
@@ -158,23 +158,14 @@ void DestroyPages(LauncherState& state, LauncherGlobals& globals) {
   state.pageList.destroyPages();
 }
 
-// Shutdown step 4: a player who quits while a plugin is missing is offered
-// its setup (window 4) when the script built that offer.
-void OfferPluginSetup(const LauncherGlobals& globals) {
-  FrameWindow* offer = FindFrameWindow(kPluginOfferWindow);
-  if (globals.quitState != kQuitConfirmed || offer == nullptr || !anyPluginMissing()) return;
-  ShowWindow(offer->hwnd, SW_SHOW);
-  UpdateWindow(offer->hwnd);
-  if (FrameWindow* launcher = FindFrameWindow(0)) pumpMessages(launcher->hwnd, nullptr, nullptr);
-}
-
 // Windows go before the script manager: buttons and page callbacks hold
 // script objects. Shared by the normal shutdown and the script's abort, so
 // neither leaves a window behind.
 void DestroyWindowsAndScript(LauncherState& state, LauncherGlobals& globals) {
   DestroyMainWindow(state);
   DestroyPages(state, globals);
-  OfferPluginSetup(globals);
+  // A player who quits while a plugin is missing is offered its setup.
+  offerPluginSetup();
   for (uint32_t id = 0; id < uint32_t(kFrameWindowSlots); ++id) DestroyFrameWindow(id);
   globals.launcherWindow = nullptr;
   destroyImAndVideoWindows();

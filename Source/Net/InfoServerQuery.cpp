@@ -77,12 +77,7 @@ void startServerInfoQuery(NetState& state, Text queryTemplate, Text keyName1, Te
                           Text pageAddress, Text signTemplate) {
   if (queryTemplate == nullptr || queryTemplate[0] == 0) return;
   DownloadSlot& slot = state.main;
-  freeTaskThread(slot.task);
-  slot.task = nullptr;
-  publishProgress(&slot.progress, 0.0f);
-  slot.stallSince = 0;
-  slot.buffer.Clear();
-  slot.kind = _NET_KIND_SERVER_INFO;
+  resetDownloadSlot(slot, _NET_KIND_SERVER_INFO);
 
   String cookie = cookieFor(queryTemplate);
   String address = queryTemplate;

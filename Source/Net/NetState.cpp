@@ -4,14 +4,19 @@
 #include "Common/Log.h"
 #include "Net/WebTransfer.h"
 #include "Platform/Clock.h"
-#include "Platform/FileFunctions.h"
+#include "Platform/ReplacementFile.h"
 
 namespace Nivra {
 
 namespace {
 
+// Every file saved here is a program (the plugin setup program, a new
+// launcher build, the hall installer): it is written beside the old one,
+// flushed, made executable and renamed over it, so a failure at any write
+// leaves the old program or the new one whole, never a torn file that a
+// later start would run.
 void SaveBuffer(const MemoryBuffer& buffer, String& fileName) {
-  int saved = SaveFile(fileName, buffer.Data(), uint32_t(buffer.Size()));
+  int saved = ReplaceFileBytes(fileName, buffer.Data(), uint32_t(buffer.Size()), kProgramFileMode);
   PrintMessage(u"[MC] Save file to %ls, %d", fileName.Buffer(), saved);
   fileName = String();
 }
@@ -45,6 +50,15 @@ bool pollNetState(DownloadSlot& slot) {
     SaveBuffer(slot.buffer, slot.saveAs);
   }
   return slot.kind == _NET_KIND_NEW_LAUNCHER;
+}
+
+void resetDownloadSlot(DownloadSlot& slot, int32_t kind) {
+  freeTaskThread(slot.task);
+  slot.task = nullptr;
+  publishProgress(&slot.progress, 0.0f);
+  slot.stallSince = 0;
+  slot.buffer.Clear();
+  slot.kind = kind;
 }
 
 bool pollHallDownload(HallDownloadSlot& slot) {

@@ -61,15 +61,21 @@ struct NetState {
   Array<String> serverAddresses;
 };
 
+// Stops and frees the slot's task and clears everything of its download
+// (progress, stall timer, buffer), ready for a new download of kind.
+void resetDownloadSlot(DownloadSlot& slot, int32_t kind);
+
 // Polls the main slot. False while nothing runs or the download is not complete.
 // A progress stuck at 0.0 or 0.5 for more than 5 s returns (kind is 5) at once and
 // leaves the task running. When complete: stops and frees the task, then for kinds
 // 2 and 5 saves the buffer to saveAs (decompressed when it carries the compression
-// header) and returns (kind is 5); other kinds return true.
+// header) as an executable program that replaces the old file whole, and returns
+// (kind is 5); other kinds return true. A download that never completes is never
+// saved.
 bool pollNetState(DownloadSlot& slot);
 
 // Polls the game-hall slot: once complete, frees the task, writes the buffer
-// unchanged to the slot's file name (when set) and returns true.
+// unchanged to the slot's file name (when set) the same way and returns true.
 bool pollHallDownload(HallDownloadSlot& slot);
 
 }  // namespace Nivra

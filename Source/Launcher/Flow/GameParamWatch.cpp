@@ -9,6 +9,7 @@
 #include "Launcher/Flow/MainLoop.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/LauncherState.h"
+#include "Launcher/Plugins/PluginSetup.h"
 #include "Net/InfoServer.h"
 #include "Platform/Clock.h"
 #include "Platform/Directories.h"
@@ -48,11 +49,13 @@ void TakeParams(WebWindow* page, const std::vector<TagParam>& params, const Stri
   globals.gameStage = kStageParameters;
   String address = pageAddress(page);
   const InfoServerSettings& info = state.infoServer;
-  // Without an info template the plugin setup download would start here; it
-  // comes with the plugin setup offer.
+  // The plugin setup program follows the info answer; without an info query
+  // its download starts here.
   if (!info.queryTemplate.IsEmpty())
     startServerInfoQuery(GetLauncherNetState(), info.queryTemplate, info.keyName1, info.keyName2, address,
                          info.signTemplate);
+  else
+    downloadSetupProgram(state.pluginSetupUrl.Buffer());
   if (!IsFile(state.loaderFile)) {
     PrintMessage(u"[MC] Use remote loader: %ls, %ls", url, digest);
     configureLoader(url, digest);

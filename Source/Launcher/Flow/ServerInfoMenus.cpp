@@ -8,10 +8,9 @@
 #include "Launcher/Flow/MessageHandlers.h"
 #include "Launcher/Flow/MessageSupport.h"
 #include "Launcher/LauncherState.h"
+#include "Launcher/Plugins/PluginSetup.h"
 #include "Net/InfoServer.h"
 #include "Net/NetState.h"
-#include "Net/WebTransfer.h"
-#include "Platform/Directories.h"
 #include "Platform/Ui/Controls.h"
 #include "Platform/Ui/MessageBox.h"
 #include "Platform/Ui/MessageQueue.h"
@@ -22,8 +21,6 @@
 namespace Nivra {
 
 namespace {
-
-constexpr char16_t kSetupProgram[] = u"nivrasetup.exe";
 
 void UpdateItem(int32_t id, Text param, Text label, uint8_t state) {
   if (MainWindow* main = GetLauncherState().mainWindow) UpdateMenuItem(main, id, param, label, state);
@@ -56,27 +53,6 @@ void FillServerList(const NetState& net) {
     if (net.serverNames[i] == net.currentServerName) selected = i;
   }
   SendMessage(box->control, CB_SETCURSEL, WParam(selected), 0);
-}
-
-// The plugin setup program follows the info answer into the same download
-// slot, unless it is already on disk.
-void StartSetupProgramDownload(NetState& net) {
-  const String& url = GetLauncherState().pluginSetupUrl;
-  if (url.IsEmpty()) return;
-  if (IsFile(kSetupProgram)) {
-    PrintMessage(u"[MC] Plugin file exists %ls", kSetupProgram);
-    return;
-  }
-  DownloadSlot& slot = net.main;
-  slot.saveAs = kSetupProgram;
-  freeTaskThread(slot.task);
-  slot.task = nullptr;
-  slot.progress = 0.0f;
-  slot.stallSince = 0;
-  slot.buffer.Clear();
-  slot.kind = _NET_KIND_PLUGIN_SETUP;
-  PrintMessage(u"[MC] Start download plugin from %ls", url);
-  slot.task = downloadToBuffer(url.Buffer(), &slot.buffer, 0, 0, -1, nullptr, u"", &slot.progress);
 }
 
 }  // namespace
@@ -119,7 +95,8 @@ void pollServerInfo() {
   }
   net.main.kind = _NET_KIND_NONE;
   if (repaint) RepaintChrome();
-  StartSetupProgramDownload(net);
+  // The plugin setup program follows every answer into the same slot.
+  downloadSetupProgram(state.pluginSetupUrl.Buffer());
 }
 
 void changeServer(uint32_t slot, int32_t comboId) {

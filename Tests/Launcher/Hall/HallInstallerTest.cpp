@@ -73,8 +73,32 @@ class HallInstallerTest : public testing::Test {
   std::atomic<int> mRequests{0};
 };
 
+TEST_F(HallInstallerTest, TheLauncherPagesModeDownloadsTheInstallerAndStartsItOnce) {
+  std::ofstream(mFolder / "hall.exe") << "left by an earlier run";
+  Configure(kMcLauncherPages);
+  startHallDownloadForMode();
+  EXPECT_TRUE(mLog.Has("[MC] Start download hall from http://127.0.0.1:"));
+  ASSERT_TRUE(RunUntilStarted());
+  EXPECT_TRUE(mLog.Has("[MC] Save file to hall.exe, 1"));
+  EXPECT_EQ(ReadBytes(mFolder / "hall.exe"), mInstaller);
+
+  // The installer records its arguments and writes the key `download` looks for.
+  ASSERT_TRUE(PumpUntil([] { return RegistryKeyExists(RegistryRoot::CurrentUser, u"Software\\NivraTestHall"); }))
+      << testing::PrintToString(mLog.Lines());
+  std::ifstream marker(mFolder / "hall-installed.txt");
+  std::string line, lines;
+  while (std::getline(marker, line)) lines += line + "|";
+  EXPECT_EQ(lines, "hall.exe|/install|Software\\NivraTestHall|");
+
+  // Later messages start nothing more.
+  fs::remove(mFolder / "hall-installed.txt");
+  for (int i = 0; i < 3; ++i) runHallInstaller();
+  EXPECT_FALSE(fs::exists(mFolder / "hall-installed.txt"));
+  EXPECT_EQ(mRequests, 1);
+}
+
 TEST_F(HallInstallerTest, AnInstallerThatFailsTheCheckIsDeletedAndNeverRuns) {
-  mInstaller += "changed after it was made";
+  mInstaller += "changed after it was signed";
   Configure(kMcLauncherPages);
   startHallDownloadForMode();
   ASSERT_TRUE(RunUntilStarted());
