@@ -136,6 +136,11 @@ int main(int argc, char** argv) {
       else if (fd >= 0) clients[count++] = (Client){fd, next++, NULL, 0, 0};
     }
   }
+  for (int i = 0; i < count; ++i) {
+    close(clients[i].fd);
+    free(clients[i].data);
+  }
+  close(listener);
   unlink(argv[1]);
   fclose(out);
   return 0;

@@ -1,6 +1,6 @@
-// The skinned windows' pre-filter: the hall installer's start, closing each slot, the plugin setup and
-// confirm buttons, and keeping the main window out of sight while the
-// launcher window is the one that shows.
+// The skinned windows' pre-filter: the hall installer's start, closing each
+// slot, the plugin setup and confirm buttons, and keeping the main window out
+// of sight while the launcher window is the one that shows.
 #include "Common/Log.h"
 #include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Flow/MessageSupport.h"

@@ -43,6 +43,7 @@ class HallClientTest : public testing::Test {
   }
   void TearDown() override {
     unloadHallLibrary();
+    ::unsetenv("NIVRA_HALL_LIBRARY");
     fs::current_path(mStart);
     SetAnsiCharset("");
   }

@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,8 @@ class HallInstallerTest : public testing::Test {
     });
     mPort = mServer.bind_to_any_port("127.0.0.1");
     mThread = std::thread([this] { mServer.listen_after_bind(); });
+    // A stop before the server's loop runs would be lost.
+    while (!mServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void TearDown() override {
     HallDownloadSlot& slot = GetLauncherNetState().hall;

@@ -193,6 +193,26 @@ TEST_F(OutsideSendersTest, FramesThatAreNotFramesAreRefusedAndTheConnectionClose
   EXPECT_TRUE(PumpUntil([] { return GetLauncherGlobals().quitState == kQuitConfirmed; }));
 }
 
+TEST_F(OutsideSendersTest, ASenderThatStallsInAFrameIsCutOffAndTheNextIsServed) {
+  MakeMainWindow();
+  ASSERT_TRUE(startOutsideSenders());
+  int stalled = Connect(mSocket);
+  ASSERT_GE(stalled, 0);
+  std::string part = Frame(1092, "").substr(0, 5);
+  ::send(stalled, part.data(), part.size(), MSG_NOSIGNAL);
+  // Queued behind the stalled sender, served once the listener gave up on it.
+  int next = Connect(mSocket);
+  std::string frame = Frame(1092, "");
+  ::send(next, frame.data(), frame.size(), MSG_NOSIGNAL);
+  EXPECT_TRUE(PumpUntil([] { return GetLauncherGlobals().quitState == kQuitConfirmed; }));
+  char answer = 1;
+  EXPECT_EQ(::recv(stalled, &answer, 1, 0), 0);  // closed without an answer
+  EXPECT_EQ(::recv(next, &answer, 1, 0), 1);
+  EXPECT_EQ(answer, 0);
+  ::close(stalled);
+  ::close(next);
+}
+
 TEST_F(OutsideSendersTest, OnlyTheLaunchersOwnUserMaySend) {
   EXPECT_TRUE(outsideSenderAllowed(::geteuid()));
   EXPECT_FALSE(outsideSenderAllowed(::geteuid() + 1));

@@ -67,13 +67,20 @@ static const NivraHallClientApi kApi = {
 };
 
 #ifndef TEST_NO_FACTORY
+/* A client the launcher refuses is never released: the library frees it
+ * when it is unloaded. */
+static NivraHallClient* gLastClient;
+#if TEST_VERSION != NIVRA_HALL_LINK_VERSION
+__attribute__((destructor)) static void FreeRefusedClient(void) { free(gLastClient); }
+#endif
+
 EXPORT NivraHallClient* CreateClientProcMsgObject(void) {
 #ifdef TEST_NULL_CLIENT
   return NULL;
 #else
-  NivraHallClient* client = malloc(sizeof *client);
-  if (client) client->api = &kApi;
-  return client;
+  gLastClient = malloc(sizeof *gLastClient);
+  if (gLastClient) gLastClient->api = &kApi;
+  return gLastClient;
 #endif
 }
 #endif
