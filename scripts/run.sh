@@ -31,7 +31,7 @@ if (($#)); then
 fi
 
 build="$(bash "$root/scripts/build.sh" nivra-launcher nivra-tool nivra-demo-site nivra-demo-player \
-  nivra_demo_scripts nivra_demo_launcher)"
+  nivra_demo_scripts nivra_demo_launcher nivra-demo-hall nivra_demo_hall_library)"
 # The demo game module comes with the game loader; until then the game page
 # stays on its loading screen.
 module=""
@@ -113,6 +113,19 @@ if [[ "$update" == 1 ]]; then
   mv "$demo/newer/nivra.part" "$demo/newer/nivra"
 fi
 
+# The demo hall: its library beside the program, which loads it from there
+# only; its program records what the library forwards; outside senders reach
+# the launcher on a socket in a private folder of the demo (docs/hall-link.md).
+cp "$build/Source/Launcher/libParloProcMsgHelper.so" "$demo/bin/"
+mkdir -m 700 "$demo/run"
+export NIVRA_DEMO_HALL_SOCKET="$demo/run/hall.sock" NIVRA_HALL_SOCKET="$demo/run/launcher.sock"
+"$build/Demo/hall/nivra-demo-hall" "$NIVRA_DEMO_HALL_SOCKET" "$demo/hall.records" >"$demo/hall.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  [[ -S "$NIVRA_DEMO_HALL_SOCKET" ]] && break
+  sleep 0.1
+done
+
 # A home of its own: desktop, settings, registry and ~/nivra all live there.
 export HOME="$demo/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
@@ -127,6 +140,7 @@ echo "mclog" >"$work/mc.cfg"
 # alone trusts: its root as the trust file, its signer as a publisher name.
 export NIVRA_SIGNATURE_TRUST_FILE="$build/Demo/signing/demo-trust.pem"
 export NIVRA_PUBLISHER_NAME_1="Vurn Demo Games"
+# The demo hall installer the site serves as "hall.exe" is signed the same way.
 # The demo game notes each call (and each frame) here.
 export NIVRA_DEMO_GAME_LOG="$demo/game.log"
 

@@ -20,7 +20,8 @@
  * width, height, title and address from the setup parameter "video"
  * ("x,y,w,h,title,address"); K sends the setup parameter "kick" as the invoke
  * name; H sends message 1281 with the numbers 7 and 9, the name "demo" and
- * the text "hall".
+ * the text "hall", or with the setup parameter "hall"
+ * ("first,second,name,text": the text is the rest after the third comma).
  *
  * Setup parameters: "invoke" sends that invoke name once, after the first
  * frame. Every call is appended to the file named by the environment variable
@@ -48,6 +49,7 @@ static uint32_t gFrame;
 static uint32_t gKeyColor = 0x000080;
 static int32_t gMarkX = -1, gMarkY = -1;
 static char16_t gRefreshUrl[kTextLength], gVideo[kTextLength], gKick[kTextLength], gInvokeOnce[kTextLength];
+static char16_t gHall[kTextLength];
 static int gInvokeSent;
 static int gInactive;  /* the launcher said the game window lost the keyboard; logged once */
 
@@ -130,8 +132,28 @@ static void SendVideo(void) {
   Invoke(u"openvideo", args);
 }
 
+/* The next field of a comma-separated text; the last field takes the rest. */
+static const char16_t* Field(const char16_t* p, char16_t* piece, int last) {
+  size_t n = 0;
+  while (*p && (last || *p != u',') && n + 1 < kTextLength) piece[n++] = *p++;
+  piece[n] = 0;
+  return *p == u',' ? p + 1 : p;
+}
+
+static int32_t Number(const char16_t* text) {
+  char narrow[kTextLength];
+  Narrow(narrow, sizeof narrow, text);
+  return (int32_t)strtol(narrow, NULL, 10);
+}
+
 static void SendHall(void) {
   NivraHallMessage hall = {7, 9, u"demo", u"hall"};
+  char16_t first[kTextLength], second[kTextLength], name[kTextLength], text[kTextLength];
+  if (gHall[0]) {
+    const char16_t* p = Field(Field(gHall, first, 0), second, 0);
+    Field(Field(p, name, 0), text, 1);
+    hall = (NivraHallMessage){Number(first), Number(second), name, text};
+  }
   gHost->sendMessage(gWindow, NIVRA_MSG_HALL, (uintptr_t)&hall, 0);
   Note("hall");
 }
@@ -177,6 +199,7 @@ EXPORT int32_t _NivraSetup(const char16_t* name, const char16_t* value) {
   if (SameText(name, "video")) CopyText(gVideo, value);
   if (SameText(name, "kick")) CopyText(gKick, value);
   if (SameText(name, "invoke")) CopyText(gInvokeOnce, value);
+  if (SameText(name, "hall")) CopyText(gHall, value);
   return 1;
 }
 

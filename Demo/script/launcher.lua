@@ -237,3 +237,10 @@ else
   local size = mainSizes[screenWidth * screenHeight] or { 1000, 700 }
   lc.width, lc.height = size[1], size[2]
 end
+
+-- 18. The game hall: its installer while the hall is missing (the installer
+-- writes the key looked for here), and the link that forwards the game's
+-- hall messages to it.
+local hallKey = "Software\\NivraDemoHall"
+lc:download(platform .. "/hall/hall.exe", "/install " .. hallKey, hallKey)
+lc:createMorvelClient(gkey)

@@ -1,5 +1,6 @@
 #include "DemoSite.h"
 #include "SitePlugins.h"
+#include "SiteHall.h"
 
 #include <httplib.h>
 #include <signal.h>
@@ -475,6 +476,7 @@ void Site::Install(httplib::Server& server) {
   InstallPlatformPages(server);
   InstallGamePages(server);
   InstallPluginPages(server);
+  InstallHallPages(server);
 }
 
 bool TakeValue(int argc, char** argv, int* i, std::string* value, std::string* error) {

@@ -3,6 +3,7 @@
 // launcher acts on after the configuration script; setLoader and startLoader
 // place the built-in loader module at once.
 #include "Common/Log.h"
+#include "Launcher/Hall/HallClient.h"
 #include "Launcher/Install/LoaderFile.h"
 #include "Launcher/Install/PreloadPack.h"
 #include "Launcher/LauncherState.h"
@@ -78,10 +79,7 @@ void Download(Self*, Text url, Text arguments, Text registryKey) {
   State().hallArgs = arguments;
 }
 
-bool CreateMorvelClient(Self*, Text) {
-  PrintMessage(u"[MC] createMorvelClient: the game-hall link is not built yet");
-  return false;
-}
+bool CreateMorvelClient(Self*, Text name) { return createMorvelClient(name); }
 
 bool InstallPreloadPack(Self*, Text folder) { return installPreloadPack(folder); }
 

@@ -9,6 +9,8 @@
 #include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Flow/MainLoop.h"
 #include "Launcher/Game/GameLoader.h"
+#include "Launcher/Hall/HallInstaller.h"
+#include "Launcher/Hall/OutsideSenders.h"
 #include "Launcher/Install/InstallFolders.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/LauncherWindows.h"
@@ -110,8 +112,9 @@ void CopyCachedFiles(LauncherGlobals& globals) {
   globals.copyWorker.Join();
 }
 
-// Step 18.4: the launcher window takes the program's icon and title, and
-// the launcher page loads the operator's first page.
+// Step 18.4: the launcher window takes the program's icon and title, the
+// launcher page loads the operator's first page, and the hall installer's
+// download starts when the script named one.
 void PrepareLauncherPages(LauncherState& state) {
   if (FrameWindow* launcher = FindFrameWindow(0)) {
     if (std::shared_ptr<const Image> icon = ProgramIcon()) SetWindowIcon(launcher->hwnd, ICON_BIG, icon);
@@ -121,7 +124,7 @@ void PrepareLauncherPages(LauncherState& state) {
   // same address would only restart the load it is in.
   WebWindow* page = state.pageList.findLauncherPage();
   if (page != nullptr && pageAddress(page) != state.mainPageAddress) navigate(page->host, state.mainPageAddress);
-  // The game hall's installer download comes with the hall link.
+  startHallDownloadForMode();
 }
 
 // Step 18.5: the progress window ends full.
@@ -240,7 +243,11 @@ int RunLauncher(const std::vector<std::string>& arguments) {
     loadBossKeySettings();
     if (state.mcType == kMcLauncherPages) PrepareLauncherPages(state);
     CloseProgressWindow();
-    if (globals.quitState == kRunning) runMainLoop();
+    if (globals.quitState == kRunning) {
+      startOutsideSenders();
+      runMainLoop();
+      stopOutsideSenders();
+    }
   }
   return Shutdown(state, globals);
 }

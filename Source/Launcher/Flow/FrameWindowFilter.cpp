@@ -1,9 +1,10 @@
-// The skinned windows' pre-filter: closing each slot, the plugin setup and
-// confirm buttons, and keeping the main window out of sight while the
-// launcher window is the one that shows.
+// The skinned windows' pre-filter: the hall installer's start, closing each
+// slot, the plugin setup and confirm buttons, and keeping the main window out
+// of sight while the launcher window is the one that shows.
 #include "Common/Log.h"
 #include "Launcher/Flow/LauncherMessages.h"
 #include "Launcher/Flow/MessageSupport.h"
+#include "Launcher/Hall/HallInstaller.h"
 #include "Launcher/LauncherState.h"
 #include "Launcher/ScriptLauncherClasses.h"
 #include "Platform/Ui/MessageQueue.h"
@@ -45,7 +46,8 @@ void KeepMainWindowAway(const FrameMessage& m) {
 }  // namespace
 
 int32_t frameWindowFilter(const FrameMessage& m) {
-  // The hall installer's start belongs to the hall link, which comes later.
+  // The hall installer starts on the first message after its download completed.
+  runHallInstaller();
   switch (m.message) {
     case WM_CLOSE:
       CloseSlot(m.window);

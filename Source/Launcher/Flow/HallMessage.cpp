@@ -1,7 +1,7 @@
 #include "Launcher/Flow/HallMessage.h"
 
-#include "Common/Log.h"
 #include "Launcher/Game/NivraGameHost.h"
+#include "Launcher/Hall/HallClient.h"
 
 namespace Nivra {
 
@@ -14,10 +14,7 @@ HallMessage readHallMessage(WParam wParam) {
 void handleHallMessage(WParam wParam) {
   HallMessage message = readHallMessage(wParam);
   if (message.first == 0 || message.second == 0) return;
-  // The hall link (its library and its packets) comes with the platform link;
-  // until then the message is only reported.
-  PrintMessage(u"[MC] Hall message %d, %d, %ls: %ls not sent, the hall link is not built yet", message.first,
-               message.second, message.name ? message.name : u"", message.text ? message.text : u"");
+  sendHallMessage(message.first, message.second, message.name, message.text);
 }
 
 }  // namespace Nivra

@@ -163,9 +163,9 @@ TEST_F(InstallMethodsTest, ServiceAndSystemSettingsAreStored) {
   EXPECT_TRUE(mac.empty() || (mac.size() == 17 && mac.find_first_not_of("0123456789ABCDEF:") == std::string::npos))
       << mac;
 
-  // The next issue's features say so and fail.
+  // Without a hall library beside this program the link fails and says so.
   EXPECT_FALSE(Bool("return _launcher:createMorvelClient('vurn')"));
-  EXPECT_TRUE(TraceHas("[MC] createMorvelClient: the game-hall link is not built yet"));
+  EXPECT_TRUE(TraceHas("[MC] Load ParloProcMsgHelper library failed!"));  // no hall library beside this program
 }
 
 // The start-up cache copy reads the environment on its thread: a change waits

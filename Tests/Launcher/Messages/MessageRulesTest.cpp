@@ -33,10 +33,10 @@ TEST_F(MessageRulesTest, EachMessageDoesWhatItSays) {
   const std::vector<Row> rows = {
       {"close notice", [&] { SendMessage(Main(), 1092, 0, 0); }, true, "[MC] Notify to be closed",
        [&] { return globals.quitState == kQuitConfirmed; }},
-      {"hall message", [&] { SendMessage(Main(), 1281, WParam(&hall), 0); }, false, "the hall link is not built yet",
-       nullptr},
+      {"hall message before a hall client exists", [&] { SendMessage(Main(), 1281, WParam(&hall), 0); }, false,
+       nullptr, [&] { return !Logged("morvel client"); }},
       {"hall message without its numbers", [&] { SendMessage(Main(), 1281, WParam(&dropped), 0); }, false, nullptr,
-       [&] { return !Logged("Hall message 0"); }},
+       [&] { return !Logged("morvel client"); }},
       {"logindone", [&] { SendMessage(Main(), 1086, WParam(u"logindone"), 0); }, false,
        "[MC] _WM_INVOKE called, logindone", [&] { return globals.loginDone == 1; }},
       {"refresh without arguments", [&] { SendMessage(Main(), 1086, WParam(u"refresh"), 0); }, false, nullptr, nullptr},

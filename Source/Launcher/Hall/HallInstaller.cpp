@@ -1,0 +1,42 @@
+#include "Launcher/Hall/HallInstaller.h"
+
+#include "Common/Log.h"
+#include "Launcher/LauncherState.h"
+#include "Net/WebTransfer.h"
+#include "Platform/FileFunctions.h"
+#include "Shell/ProgramCheck.h"
+
+namespace Nivra {
+
+void startHallDownloadForMode() {
+  const LauncherState& state = GetLauncherState();
+  if (state.mcType == kMcLauncherPages && !state.hallUrl.IsEmpty())
+    startHallDownload(state.hallUrl.Buffer(), kHallInstallerFile);
+}
+
+void startHallDownload(Text url, Text fileName) {
+  if (url == nullptr || url[0] == 0) return;
+  // A file left by an earlier run is never what this download brings.
+  DeleteFile(fileName);
+  HallDownloadSlot& slot = GetLauncherNetState().hall;
+  slot.fileName = fileName;
+  freeTaskThread(slot.task);
+  slot.task = nullptr;
+  publishProgress(&slot.progress, 0.0f);
+  slot.buffer.Clear();
+  PrintMessage(u"[MC] Start download hall from %ls", url);
+  slot.task = downloadToBuffer(url, &slot.buffer, 0, 0, -1, nullptr, u"", &slot.progress);
+}
+
+void runHallInstaller() {
+  HallDownloadSlot& slot = GetLauncherNetState().hall;
+  if (!pollHallDownload(slot)) return;
+  slot.buffer.Clear();  // on disk now
+  LauncherState& state = GetLauncherState();
+  state.hallUrl = String();
+  // The launcher does not wait for the installer nor look at the result; a
+  // refused file is logged and deleted by the check.
+  startCheckedProgram(kHallInstallerFile, state.hallArgs.Buffer(), u"");
+}
+
+}  // namespace Nivra
