@@ -7,6 +7,17 @@
 
 namespace Nivra {
 
+namespace {
+
+// Without an idle function the pump has nothing to run between messages, so
+// instead of a 0 ms sleep (a core spinning at full load while a page waits
+// for the player) it waits for the next message, paint, timer or event of
+// the page engine, at most this long before it looks at the watched window
+// again.
+constexpr uint32_t kIdleLessWaitMs = 250;
+
+}  // namespace
+
 uint32_t pumpSleepMilliseconds(WindowHandle watched, bool busy) {
   if (IsIconic(watched)) return 200;
   if (GetForegroundWindow() != watched) return 20;
@@ -30,7 +41,9 @@ bool pumpMessages(WindowHandle watched, PumpIdleFunction idle, const bool* busy)
       lastIdle = now;
       if (idle(elapsed) == 0) return false;
     }
-    AlertableSleep(pumpSleepMilliseconds(watched, busy && *busy));
+    uint32_t sleep = pumpSleepMilliseconds(watched, busy && *busy);
+    if (sleep == 0 && idle == nullptr) WaitForMessages(kIdleLessWaitMs);
+    else AlertableSleep(sleep);
   }
 }
 

@@ -3,8 +3,12 @@
 // messages, the floating window, the page list and the pump.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/Log.h"
@@ -344,6 +348,38 @@ TEST_F(WebWindowTest, PumpSleepsByTheWatchedWindowAndEnds) {
   EXPECT_TRUE(pumpMessages(owner, nullptr, nullptr));
   ASSERT_FALSE(gSeen.empty());
   EXPECT_EQ(gSeen.back().message, WM_USER + 5u);  // dispatched before the quit
+}
+
+// The processor time this thread has used, in milliseconds.
+double ThreadCpuMilliseconds() {
+  struct rusage usage;
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 +
+         usage.ru_stime.tv_usec / 1e3;
+}
+
+// A pump without an idle function, over the foreground window, waits for
+// messages instead of spinning: a message posted from another thread half a
+// second later ends it, and the wait in between used almost no processor.
+TEST_F(WebWindowTest, PumpWithoutIdleFunctionWaitsInsteadOfSpinning) {
+  SetForegroundWindow(owner);
+  ASSERT_EQ(pumpSleepMilliseconds(owner, false), 0u);
+  const UiThreadId thread = CurrentUiThreadId();
+  std::thread poster([thread] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PostThreadMessage(thread, WM_QUIT, 0, 0);
+  });
+  const double cpuBefore = ThreadCpuMilliseconds();
+  const auto wallBefore = std::chrono::steady_clock::now();
+  EXPECT_TRUE(pumpMessages(owner, nullptr, nullptr));
+  const double wall =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
+  const double cpu = ThreadCpuMilliseconds() - cpuBefore;
+  poster.join();
+  EXPECT_GE(wall, 400.0);
+  // A spinning pump keeps its thread on a core for all of it; even on a
+  // crowded machine it gets far more than a twentieth.
+  EXPECT_LT(cpu, wall / 20) << "cpu " << cpu << " ms of " << wall << " ms";
 }
 
 TEST_F(WebWindowTest, AcceleratorsFindTheWebWindowAbove) {
