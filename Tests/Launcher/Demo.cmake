@@ -16,7 +16,13 @@ target_compile_definitions(nivra_demo_site_tests PRIVATE NIVRA_DEMO_SITE_PATH="$
 add_dependencies(nivra_demo_site_tests nivra-demo-site)
 
 # The whole demo under a private Xvfb with the scripted player.
-nivra_test(nivra_demo_flow_test SOURCES DemoFlowTest.cpp DEPENDS nivra_test_display nivra_demo_signing_paths)
+# Its tray is a notifier watcher of the test's own on a private session bus.
+set(DEMO_FLOW_DISPLAY_TESTS ${CMAKE_SOURCE_DIR}/Tests/Platform/Ui/Display)
+pkg_check_modules(DEMO_FLOW_DESKTOP REQUIRED IMPORTED_TARGET x11 xtst xfixes gio-2.0)
+nivra_test(nivra_demo_flow_test
+  SOURCES DemoFlowTest.cpp ${DEMO_FLOW_DISPLAY_TESTS}/NotifierDesktop.cpp ${DEMO_FLOW_DISPLAY_TESTS}/XProbe.cpp
+  DEPENDS nivra_ui nivra_test_display nivra_demo_signing_paths PkgConfig::DEMO_FLOW_DESKTOP)
+target_include_directories(nivra_demo_flow_test PRIVATE ${DEMO_FLOW_DISPLAY_TESTS})
 target_compile_definitions(nivra_demo_flow_test PRIVATE NIVRA_DEMO_SCRIPT_DIR="${NIVRA_DEMO_SCRIPT_DIR}"
   NIVRA_DEMO_SITE_PATH="$<TARGET_FILE:nivra-demo-site>" NIVRA_DEMO_PLAYER_PATH="$<TARGET_FILE:nivra-demo-player>"
   NIVRA_DEMO_GAME_MODULE="$<TARGET_FILE:nivra_demo_game>" NIVRA_TOOL_PATH="$<TARGET_FILE:nivra-tool>"

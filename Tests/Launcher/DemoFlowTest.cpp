@@ -3,18 +3,23 @@
 // launcher with the stamped reference configuration in a home of its own,
 // and the scripted player logging in, choosing a server, watching the game
 // and quitting through real X input. Then what each party saw: the site, the
-// game module's call log and the launcher's exit code.
+// game module's call log and the launcher's exit code. The tray is a notifier
+// watcher of the test's own on a private session bus: the main window's icon
+// registers there and is gone before the launcher ends.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "DemoProcess.h"
 #include "DemoSigning.h"
+#include "NotifierDesktop.h"
 #include "XvfbServer.h"
 
 namespace NivraTest {
@@ -29,9 +34,39 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
+// The process runs and is not a zombie waiting to be collected.
+bool ProcessRuns(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+// Whether a bus name (an item's unique name) still has an owner on the bus.
+bool NameHasOwner(GDBusConnection* bus, const std::string& name) {
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameHasOwner", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
+                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  if (reply == nullptr) return true;  // unanswered: not known to be gone
+  gboolean owned = TRUE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned;
+}
+
 TEST(DemoFlow, PlayerLogsInPlaysAndQuitsThroughRealInput) {
   Nivra::TestSupport::XvfbServer display(1920, 1080);
   ASSERT_TRUE(display.ok()) << display.error();
+  ::Nivra::UiTest::NotifierDesktop desktop;
+  ASSERT_TRUE(desktop.StartBus()) << desktop.error();
+  ::Nivra::UiTest::TestWatcher tray(desktop.BusAddress());
+  ASSERT_TRUE(tray.OwnsName());
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      desktop.BusAddress().c_str(),
+      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
   char pattern[] = "/tmp/nivra-demo-flow-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path folder = pattern;
@@ -84,13 +119,23 @@ TEST(DemoFlow, PlayerLogsInPlaysAndQuitsThroughRealInput) {
                       "--password", "vurn-demo", "--timeout", "90"},
                      {});
   int playerStatus = -2;
+  std::string trayItem;          // the main window's icon, once it registered
+  bool trayItemLeftFirst = false;  // it left the bus while the launcher still ran
   for (int i = 0; i < 10 * 60 * 10 && (playerStatus = player.Poll()) == -2; ++i) {
     copySiteLog();
     launcher.Drain();
+    if (trayItem.empty() && !tray.Items().empty()) trayItem = tray.Items().front();
+    if (!trayItem.empty() && !trayItemLeftFirst && !NameHasOwner(bus, trayItem))
+      trayItemLeftFirst = ProcessRuns(launcher.pid());
     usleep(100000);
   }
   EXPECT_EQ(playerStatus, 0) << player.output();
   EXPECT_EQ(launcher.Wait(30), 0) << launcher.output();
+  // The shutdown took the tray icon away itself (the plugin offer and its
+  // notice keep the launcher running well after that).
+  EXPECT_FALSE(trayItem.empty()) << "the main window's tray icon never registered";
+  EXPECT_TRUE(trayItemLeftFirst) << "the tray icon " << trayItem << " was not removed before the launcher ended";
+  g_object_unref(bus);
 
   const std::string siteText = site.output();
   // The info query was signed, carried the session and was answered.
