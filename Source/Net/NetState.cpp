@@ -53,9 +53,7 @@ bool pollNetState(DownloadSlot& slot) {
 }
 
 void resetDownloadSlot(DownloadSlot& slot, int32_t kind) {
-  freeTaskThread(slot.task);
-  slot.task = nullptr;
-  publishProgress(&slot.progress, 0.0f);
+  ReleaseTask(slot);
   slot.stallSince = 0;
   slot.buffer.Clear();
   slot.kind = kind;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "Common/Digest.h"
 #include "Common/Log.h"
 #include "Common/Utf8Text.h"
+#include "Platform/FileDigest.h"
 #include "Platform/FileFunctions.h"
 #include "Platform/SystemPath.h"
 #include "Shell/ProcessStart.h"
@@ -26,34 +26,17 @@ namespace {
 // its name since.
 String DescriptorPath(int fd) { return FromUtf8(("/proc/self/fd/" + std::to_string(fd)).c_str()); }
 
-// Plain MD5 of the whole file behind the descriptor, read from offset 0.
+// Plain MD5 of the whole file behind the descriptor.
 bool PlainMd5(int fd, uint8_t out[16]) {
-  constexpr size_t kPiece = 65536;  // a whole number of 64-byte blocks
-  std::unique_ptr<uint8_t[]> piece(new uint8_t[kPiece]);
-  Digest state = DigestInitialState();
-  int64_t offset = 0;
-  for (;;) {
-    size_t length = 0;
-    while (length < kPiece) {
-      ssize_t got = ::pread(fd, piece.get() + length, kPiece - length, off_t(offset + int64_t(length)));
-      if (got < 0) return false;
-      if (got == 0) break;
-      length += size_t(got);
-    }
-    offset += int64_t(length);
-    if (length < kPiece) {
-      state = DigestFinish(state, piece.get(), length, offset);
-      break;
-    }
-    state = DigestContinue(state, piece.get(), length, -1);
-  }
-  const uint32_t words[4] = {state.w0, state.w1, state.w2, state.w3};
+  Digest digest;
+  if (!ComputeFileDigest(DescriptorPath(fd).Buffer(), FileDigestKind::kPlainMd5, &digest)) return false;
+  const uint32_t words[4] = {digest.w0, digest.w1, digest.w2, digest.w3};
   for (int i = 0; i < 16; ++i) out[i] = uint8_t(words[i / 4] >> (8 * (i % 4)));
   return true;
 }
 
-// Opens a regular file for the check; -1 otherwise. Never waits on something
-// that is not a file (a pipe would block the user-interface thread).
+}  // namespace
+
 int OpenRegularFile(Text path) {
   std::string file;
   if (!ToSystemPath(path, file)) return -1;
@@ -66,8 +49,6 @@ int OpenRegularFile(Text path) {
   }
   return fd;
 }
-
-}  // namespace
 
 ProgramVerdict CheckProgramDescriptor(int fd) {
   ProgramVerdict verdict;

@@ -21,6 +21,11 @@ struct ProgramVerdict {
   String reason;
 };
 
+// Opens path (an engine path) for reading when it is a regular file; -1
+// otherwise. Never waits on something that is not a file (a pipe would block
+// the user-interface thread).
+int OpenRegularFile(Text path);
+
 // Checks the regular file open on fd (read from offset 0 with pread).
 ProgramVerdict CheckProgramDescriptor(int fd);
 // Opens path (an engine path) and checks it.

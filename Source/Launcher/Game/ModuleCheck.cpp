@@ -27,18 +27,9 @@ CheckedModuleFile::~CheckedModuleFile() {
 }
 
 bool CheckedModuleFile::OpenAndCheck(Text path) {
-  std::string file;
-  if (mFd >= 0 || !ToSystemPath(path, file)) return false;
-  // Never waits on something that is not a file (a pipe would block the
-  // user-interface thread here).
-  mFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (mFd >= 0) return false;
+  mFd = OpenRegularFile(path);
   if (mFd < 0) return false;
-  struct stat info;
-  if (::fstat(mFd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(mFd);
-    mFd = -1;
-    return false;
-  }
   ProgramVerdict verdict = CheckProgramDescriptor(mFd);
   bool genuine = verdict.genuine;
   if (!genuine) {

@@ -1,10 +1,8 @@
 #include "Platform/Ui/Gtk/GtkStatusNotifier.h"
 
-#include <cairo.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -22,8 +20,6 @@ constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char* kWatcherInterface = "org.kde.StatusNotifierWatcher";
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
-// The picture shown for an item whose window has no icon, as on the XEmbed side.
-constexpr const char* kGenericIconName = "application-x-executable";
 // How long a question to the bus or the watcher may keep the display thread.
 constexpr int kCallTimeoutMs = 1000;
 
@@ -87,23 +83,12 @@ GVariant* PixmapArray(int32_t width, int32_t height, const std::vector<uint8_t>&
 
 // The frame's pixels as the protocol wants them: A R G B bytes, not premultiplied.
 std::vector<uint8_t> NetworkArgb(const Surface& frame) {
-  cairo_surface_t* surface = frame.Native();
-  cairo_surface_flush(surface);
-  const uint8_t* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
   std::vector<uint8_t> bytes;
-  if (!data) return bytes;
   bytes.reserve(size_t(frame.Width()) * frame.Height() * 4);
   for (int32_t y = 0; y < frame.Height(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
     for (int32_t x = 0; x < frame.Width(); ++x) {
-      uint32_t pixel = row[x];
-      uint32_t alpha = pixel >> 24;
-      bytes.push_back(uint8_t(alpha));
-      for (int shift = 16; shift >= 0; shift -= 8) {
-        uint32_t channel = (pixel >> shift) & 0xFF;
-        bytes.push_back(alpha ? uint8_t(std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha)) : 0);
-      }
+      Color pixel = frame.GetPixel(x, y);  // 0xAARRGGBB, not premultiplied
+      for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(pixel >> shift));
     }
   }
   return bytes;
@@ -287,7 +272,7 @@ struct ItemCalls {
     if (property == "Title") return g_variant_new_string(item->mTip.c_str());
     if (property == "Status") return g_variant_new_string("Active");
     if (property == "WindowId") return g_variant_new_int32(0);
-    if (property == "IconName") return g_variant_new_string(item->mPixmap.empty() ? kGenericIconName : "");
+    if (property == "IconName") return g_variant_new_string(item->mPixmap.empty() ? kGenericProgramIconName : "");
     if (property == "IconPixmap") return PixmapArray(item->mPictureWidth, item->mPictureHeight, item->mPixmap);
     if (property == "ToolTip")
       return g_variant_new("(s@a(iiay)ss)", "", PixmapArray(0, 0, {}), item->mTip.c_str(), "");

@@ -39,6 +39,10 @@ typedef struct _GCancellable GCancellable;
 
 namespace Nivra {
 
+// The desktop icon name of a generic program: the picture of a tray icon
+// whose window has no icon, on either kind of tray.
+constexpr const char* kGenericProgramIconName = "application-x-executable";
+
 class Surface;
 
 // The session bus's address: DBUS_SESSION_BUS_ADDRESS, else the user's bus

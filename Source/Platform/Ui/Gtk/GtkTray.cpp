@@ -38,7 +38,7 @@ void SetPicture(GtkStatusIcon* icon, const Surface* frame) {
     gtk_status_icon_set_from_pixbuf(icon, pixbuf);
     g_object_unref(pixbuf);
   } else {
-    gtk_status_icon_set_from_icon_name(icon, "application-x-executable");
+    gtk_status_icon_set_from_icon_name(icon, kGenericProgramIconName);
   }
 }
 
