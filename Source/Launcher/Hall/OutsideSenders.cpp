@@ -63,12 +63,14 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The place for the socket, its private folder made when it is the fallback.
+// The user's own folder for the socket when the session has no runtime folder.
+std::string FallbackSocketFolder() { return "/tmp/nivra-" + std::to_string(::geteuid()); }
+
 std::string SocketPlace() {
   std::string path = outsideSenderSocketPath();
   if (path.empty()) return path;
   std::string folder = FolderOf(path);
-  if (GetSetting("HALL_SOCKET").empty() && std::getenv("XDG_RUNTIME_DIR") == nullptr)
-    ::mkdir(folder.c_str(), 0700);
+  if (folder == FallbackSocketFolder()) ::mkdir(folder.c_str(), 0700);
   return PrivateFolder(folder) ? path : std::string();
 }
 
@@ -239,7 +241,7 @@ std::string outsideSenderSocketPath() {
   if (!configured.empty()) return configured;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/" + kSocketName;
-  return "/tmp/nivra-" + std::to_string(::geteuid()) + "/" + kSocketName;
+  return FallbackSocketFolder() + "/" + kSocketName;
 }
 
 bool outsideSenderAllowed(uid_t peer) { return peer == ::geteuid(); }

@@ -248,6 +248,16 @@ TEST_F(OutsideSendersTest, TheSocketLivesInAPrivateFolderAndIsNotTakenFromAnothe
   EXPECT_EQ(outsideSenderSocketPath(), mFolder / "nivra-launcher.sock");
   ::unsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(outsideSenderSocketPath(), "/tmp/nivra-" + std::to_string(::geteuid()) + "/nivra-launcher.sock");
+  // A runtime folder that is not a full path is no place either: the socket
+  // goes to the user's own folder under /tmp, which is made for it.
+  ::setenv("XDG_RUNTIME_DIR", "relative/run", 1);
+  const std::string fallback = outsideSenderSocketPath();
+  EXPECT_EQ(fallback, "/tmp/nivra-" + std::to_string(::geteuid()) + "/nivra-launcher.sock");
+  if (!fs::exists(fallback)) {  // another launcher of this user may hold it
+    EXPECT_TRUE(startOutsideSenders());
+    stopOutsideSenders();
+  }
+  ::unsetenv("XDG_RUNTIME_DIR");
   ::setenv("NIVRA_HALL_SOCKET", mSocket.c_str(), 1);
 
   // A folder others may enter is no place for it.
