@@ -41,8 +41,6 @@ namespace Nivra {
 
 namespace {
 
-constexpr uint32_t kProgressWindow = 6;
-
 // Step 1: the command line, converted through the ANSI code page into 1024 characters.
 void TakeCommandLine(LauncherState& state, const std::vector<std::string>& arguments) {
   state.cmd = BuildCommandLine(arguments);

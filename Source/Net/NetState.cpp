@@ -59,6 +59,24 @@ void resetDownloadSlot(DownloadSlot& slot, int32_t kind) {
   slot.kind = kind;
 }
 
+template <typename Slot>
+void StartWholeFile(Slot& slot, Text url) {
+  slot.task = downloadToBuffer(url, &slot.buffer, 0, 0, -1, nullptr, u"", &slot.progress);
+}
+
+void startSlotDownload(DownloadSlot& slot, Text url, Text saveAs, int32_t kind) {
+  resetDownloadSlot(slot, kind);
+  slot.saveAs = saveAs;
+  StartWholeFile(slot, url);
+}
+
+void startSlotDownload(HallDownloadSlot& slot, Text url, Text fileName) {
+  ReleaseTask(slot);
+  slot.buffer.Clear();
+  slot.fileName = fileName;
+  StartWholeFile(slot, url);
+}
+
 bool pollHallDownload(HallDownloadSlot& slot) {
   if (slot.task == nullptr || readProgress(&slot.progress) < 1.0f) return false;
   ReleaseTask(slot);

@@ -65,6 +65,12 @@ struct NetState {
 // (progress, stall timer, buffer), ready for a new download of kind.
 void resetDownloadSlot(DownloadSlot& slot, int32_t kind);
 
+// Starts a whole-file download of url (no time limit, no cookie) into the
+// slot's buffer with its progress published to the slot, after a reset; once
+// complete the poll saves it as saveAs (fileName for the hall slot).
+void startSlotDownload(DownloadSlot& slot, Text url, Text saveAs, int32_t kind);
+void startSlotDownload(HallDownloadSlot& slot, Text url, Text fileName);
+
 // Polls the main slot. False while nothing runs or the download is not complete.
 // A progress stuck at 0.0 or 0.5 for more than 5 s returns (kind is 5) at once and
 // leaves the task running. When complete: stops and frees the task, then for kinds

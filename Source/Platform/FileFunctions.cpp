@@ -26,14 +26,6 @@ void MakeFoldersOf(Text path) {
   if (!folder.IsEmpty()) MakeDirectories(folder);
 }
 
-bool SameSystemFile(Text a, Text b) {
-  std::string pathA, pathB;
-  struct stat infoA, infoB;
-  return ToSystemPath(a, pathA) && ToSystemPath(b, pathB) && ::stat(pathA.c_str(), &infoA) == 0 &&
-         ::stat(pathB.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
-         infoA.st_ino == infoB.st_ino;
-}
-
 // Copies the content of an open source to an open target, from the start.
 bool CopyContent(File& source, File& target) {
   std::vector<uint8_t> chunk(kCopyChunk);
@@ -46,6 +38,14 @@ bool CopyContent(File& source, File& target) {
 }
 
 }  // namespace
+
+bool SameSystemFile(Text a, Text b) {
+  std::string pathA, pathB;
+  struct stat infoA, infoB;
+  return ToSystemPath(a, pathA) && ToSystemPath(b, pathB) && ::stat(pathA.c_str(), &infoA) == 0 &&
+         ::stat(pathB.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
+         infoA.st_ino == infoB.st_ino;
+}
 
 int64_t GetFileSize(Text path) {
   File file;

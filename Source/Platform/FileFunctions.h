@@ -25,6 +25,8 @@ int DeleteFile(Text path);
 // content and permissions, replacing an existing target. Copying a file onto
 // itself fails and leaves it untouched.
 int CopyFile(Text from, Text to);
+// Both paths name one file (the same device and inode); false when either is missing.
+bool SameSystemFile(Text a, Text b);
 // from must be an existing file. Makes the folders of to, then moves it,
 // replacing an existing target (across volumes by copy and delete).
 int MoveFile(Text from, Text to);

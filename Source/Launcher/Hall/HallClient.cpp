@@ -127,8 +127,8 @@ bool createMorvelClient(Text name) {
 bool sendHallMessage(int32_t first, int32_t second, Text name, Text text) {
   NivraHallClient* client = Client();
   if (client == nullptr) return false;
-  HallPacket packet = buildHallPacket(first, second, name, text);
   if (client->api->isReady(client) == 0) return false;
+  HallPacket packet = buildHallPacket(first, second, name, text);
   uint32_t result = client->api->send(client, packet.sendSize, packet.buffer.data());
   if (result != 0) {
     PrintMessage(u"[MC] Send msg to morvel client failed! Error Code:%u", result);

@@ -2,7 +2,7 @@
 
 #include "Common/Log.h"
 #include "Launcher/LauncherState.h"
-#include "Net/WebTransfer.h"
+#include "Net/NetState.h"
 #include "Platform/FileFunctions.h"
 #include "Shell/ProgramCheck.h"
 
@@ -18,14 +18,8 @@ void startHallDownload(Text url, Text fileName) {
   if (url == nullptr || url[0] == 0) return;
   // A file left by an earlier run is never what this download brings.
   DeleteFile(fileName);
-  HallDownloadSlot& slot = GetLauncherNetState().hall;
-  slot.fileName = fileName;
-  freeTaskThread(slot.task);
-  slot.task = nullptr;
-  publishProgress(&slot.progress, 0.0f);
-  slot.buffer.Clear();
   PrintMessage(u"[MC] Start download hall from %ls", url);
-  slot.task = downloadToBuffer(url, &slot.buffer, 0, 0, -1, nullptr, u"", &slot.progress);
+  startSlotDownload(GetLauncherNetState().hall, url, fileName);
 }
 
 void runHallInstaller() {

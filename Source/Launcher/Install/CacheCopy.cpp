@@ -17,14 +17,6 @@ namespace {
 
 std::atomic<bool> sCopyRunning{false};
 
-String InFolder(const String& folder, Text name, Text suffix = u"") {
-  String path = folder;
-  path += u"/";
-  path += name;
-  path += suffix;
-  return path;
-}
-
 // Copies the game files from V(F) into F: the marker copy, the loader
 // module, the game data, and the running program as F/<appName>.
 void CopyFromVirtualizedFolder(const String& folder, const String& source) {
@@ -40,10 +32,10 @@ void CopyFromVirtualizedFolder(const String& folder, const String& source) {
                {state.appName, u".foc", 0},
                {state.appName, u".fod", 0}};
   for (const auto& file : files) {
-    String from = InFolder(source, file.name, file.suffix);
-    if (IsFile(from)) replaceFileWithCopy(from, InFolder(folder, file.name, file.suffix), file.extraMode);
+    String from = pathInFolder(source, file.name, file.suffix);
+    if (IsFile(from)) replaceFileWithCopy(from, pathInFolder(folder, file.name, file.suffix), file.extraMode);
   }
-  String program = InFolder(folder, state.appName);
+  String program = pathInFolder(folder, state.appName);
   replaceFileWithCopy(GetModulePath(), program, kProgramFileMode);
   createDesktopShortcut(state.title, program);
 }

@@ -26,6 +26,14 @@ String Join(Text folder, Text name) {
 
 }  // namespace
 
+String pathInFolder(Text folder, Text name, Text suffix) {
+  String path(folder);
+  path += u"/";
+  path += name;
+  path += suffix;
+  return path;
+}
+
 String defaultInstallFolder(Text name) { return Join(userProfileFolder(), name); }
 
 String installMarkerPath(Text name) {

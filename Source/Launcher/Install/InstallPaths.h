@@ -23,6 +23,9 @@
 
 namespace Nivra {
 
+// folder + "/" + name + suffix.
+String pathInFolder(Text folder, Text name, Text suffix = u"");
+
 String defaultInstallFolder(Text name);
 String installMarkerPath(Text name);
 // Empty when the drive table has no folder for the letter.

@@ -1,30 +1,19 @@
 #include "Launcher/Install/PreloadPack.h"
 
-#include <sys/stat.h>
-
-#include <string>
-
 #include "Common/EngineCore.h"
 #include "Common/Log.h"
 #include "Common/MemoryBuffer.h"
 #include "Launcher/Install/InstallFolders.h"
+#include "Launcher/Install/InstallPaths.h"
 #include "Launcher/Install/ReplaceFile.h"
 #include "Platform/Directories.h"
-#include "Platform/SystemPath.h"
+#include "Platform/FileFunctions.h"
 #include "Storage/IDataStream.h"
 #include "Storage/ResourceManager.h"
 
 namespace Nivra {
 
 namespace {
-
-String Joined(Text folder, Text name, Text suffix = u"") {
-  String path = folder;
-  path += u"/";
-  path += name;
-  path += suffix;
-  return path;
-}
 
 // A pack folder names its data files only when it is a plain folder name:
 // with a folder part, "P/P.fod" names nothing that exists, and "F/P.fod"
@@ -37,17 +26,10 @@ bool NamesDataFiles(Text packFolder) {
   return true;
 }
 
-bool SameFile(Text a, Text b) {
-  std::string pathA, pathB;
-  struct stat infoA, infoB;
-  return ToSystemPath(a, pathA) && ToSystemPath(b, pathB) && ::stat(pathA.c_str(), &infoA) == 0 &&
-         ::stat(pathB.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
-}
-
 // Copies from to to when from is a file; a failed copy is counted and logged.
 void CopyPackFile(Text packFolder, const String& from, const String& to, mode_t extraMode,
                   PreloadPackResult& result) {
-  if (!IsFile(from) || SameFile(from, to)) return;
+  if (!IsFile(from) || SameSystemFile(from, to)) return;
   if (replaceFileWithCopy(from, to, extraMode)) return;
   ++result.filesFailed;
   LogError(u"[MC] Preload pack %ls: copying %ls to %ls failed", packFolder, from, to);
@@ -105,23 +87,16 @@ bool MergeArchives(Text packFolder, const String& packArchive, const String& ins
 PreloadPackResult installPreloadPackFiles(Text packFolder) {
   PreloadPackResult result;
   const String folder = installFolder();
-  CopyPackFile(packFolder, Joined(packFolder, u"nivra3d.lod"), Joined(folder, u"nivra3d.lod"), kProgramFileMode,
-               result);
+  CopyPackFile(packFolder, pathInFolder(packFolder, u"nivra3d.lod"), pathInFolder(folder, u"nivra3d.lod"),
+               kProgramFileMode, result);
   if (!NamesDataFiles(packFolder)) return result;
-  const String packBase = Joined(packFolder, packFolder);
-  const String installedBase = Joined(folder, packFolder);
   for (Text extension : {u".fob", u".foc"}) {
-    String from = packBase;
-    from += extension;
-    String to = installedBase;
-    to += extension;
-    CopyPackFile(packFolder, from, to, 0, result);
+    CopyPackFile(packFolder, pathInFolder(packFolder, packFolder, extension),
+                 pathInFolder(folder, packFolder, extension), 0, result);
   }
-  String packArchive = packBase;
-  packArchive += u".fod";
-  String installedArchive = installedBase;
-  installedArchive += u".fod";
-  if (!IsFile(packArchive) || SameFile(packArchive, installedArchive)) return result;
+  const String packArchive = pathInFolder(packFolder, packFolder, u".fod");
+  const String installedArchive = pathInFolder(folder, packFolder, u".fod");
+  if (!IsFile(packArchive) || SameSystemFile(packArchive, installedArchive)) return result;
   if (!IsFile(installedArchive)) {
     CopyPackFile(packFolder, packArchive, installedArchive, 0, result);
     return result;

@@ -2,7 +2,6 @@
 #include "Launcher/LauncherState.h"
 #include "Launcher/Plugins/PluginSetup.h"
 #include "Net/NetState.h"
-#include "Net/WebTransfer.h"
 #include "Platform/Directories.h"
 
 namespace Nivra {
@@ -13,11 +12,8 @@ void downloadSetupProgram(Text url) {
     PrintMessage(u"[MC] Plugin file exists %ls", kPluginSetupProgram);
     return;
   }
-  DownloadSlot& slot = GetLauncherNetState().main;
-  slot.saveAs = kPluginSetupProgram;
-  resetDownloadSlot(slot, _NET_KIND_PLUGIN_SETUP);
   PrintMessage(u"[MC] Start download plugin from %ls", url);
-  slot.task = downloadToBuffer(url, &slot.buffer, 0, 0, -1, nullptr, u"", &slot.progress);
+  startSlotDownload(GetLauncherNetState().main, url, kPluginSetupProgram, _NET_KIND_PLUGIN_SETUP);
 }
 
 }  // namespace Nivra

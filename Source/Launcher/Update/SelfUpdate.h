@@ -21,6 +21,10 @@
 
 namespace Nivra {
 
+// Slot of the start-up progress window, which start-up shows and the
+// self-update drives.
+constexpr uint32_t kProgressWindow = 6;
+
 // Role 0: the report to reportUrl and the update check. Only when the
 // progress window (slot 6) exists.
 void updateCheck();

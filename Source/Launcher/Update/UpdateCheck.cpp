@@ -1,10 +1,6 @@
 // Role 0 of the self-update: the channel report, the comparison of the
 // operator's MD5 text with the program's own, the download of the newer build
 // and its start with "/copy". Every way out leaves the progress bar at 0.9.
-#include <sys/stat.h>
-
-#include <string>
-
 #include "Common/CommandLine.h"
 #include "Common/Digest.h"
 #include "Common/Log.h"
@@ -19,7 +15,6 @@
 #include "Platform/FileDigest.h"
 #include "Platform/FileFunctions.h"
 #include "Platform/ProcessInfo.h"
-#include "Platform/SystemPath.h"
 #include "Shell/ProgramCheck.h"
 #include "Shell/UserFolders.h"
 #include "Window/FrameWindow.h"
@@ -77,10 +72,8 @@ String FileMd5Text(Text path) { return FormatDigest(DigestFile(path)); }
 
 void StartDownload(DownloadSlot& slot, const String& url, const String& target) {
   if (url.IsEmpty()) return;
-  slot.saveAs = target;
-  resetDownloadSlot(slot, _NET_KIND_NEW_LAUNCHER);
   PrintMessage(u"[MC] Start download mc from %ls", url);
-  slot.task = downloadToBuffer(url.Buffer(), &slot.buffer, 0, 0, -1, nullptr, u"", &slot.progress);
+  startSlotDownload(slot, url.Buffer(), target.Buffer(), _NET_KIND_NEW_LAUNCHER);
 }
 
 // Idle work while the download runs: the bar follows it, and the pump ends
@@ -100,18 +93,11 @@ void StopDownload(DownloadSlot& slot) {
 }
 
 void WaitForDownload(DownloadSlot& slot) {
-  FrameWindow* progress = FindFrameWindow(kUpdateProgressWindow);
+  FrameWindow* progress = FindFrameWindow(kProgressWindow);
   if (progress == nullptr || slot.task == nullptr) return;
   const bool busy = true;
   pumpMessages(progress->hwnd, WatchDownload, &busy);
   StopDownload(slot);
-}
-
-// The download service saves plain files; the new build must be executable
-// before it can start.
-void MakeExecutable(Text path) {
-  std::string file;
-  if (ToSystemPath(path, file)) ::chmod(file.c_str(), 0755);
 }
 
 // Steps 7 to 12: download, verify and start the newer build.
@@ -130,7 +116,6 @@ void InstallNewerBuild(const LauncherState& state, DownloadSlot& slot, const Str
     DeleteFile(target);
     return;
   }
-  MakeExecutable(target);
   String parameters = state.passArgs.IsEmpty() ? String() : state.passArgs + u" ";
   parameters += u"/copy ";
   parameters += QuoteArgument(GetModulePath());
@@ -165,7 +150,7 @@ void CheckForNewerBuild(const LauncherState& state, DownloadSlot& slot) {
 }  // namespace
 
 void updateCheck() {
-  if (FindFrameWindow(kUpdateProgressWindow) == nullptr) return;
+  if (FindFrameWindow(kProgressWindow) == nullptr) return;
   const LauncherState& state = GetLauncherState();
   DownloadSlot& slot = GetLauncherNetState().main;
   SendReport(slot, state.reportUrl);

@@ -60,7 +60,7 @@ String deleteCommandLine(Text path, Text passArgs, Text downloaded) {
 }
 
 void setUpdateProgress(float value) {
-  if (FindFrameWindow(kUpdateProgressWindow) != nullptr) SetFrameProgress(kUpdateProgressWindow, value);
+  if (FindFrameWindow(kProgressWindow) != nullptr) SetFrameProgress(kProgressWindow, value);
 }
 
 bool dispatchOneMessageAndWait() {

@@ -1,14 +1,11 @@
 #pragma once
-// What the three self-update steps share: the progress window and the retry
+// What the three self-update steps share: the progress bar and the retry
 // loop of the copy and delete steps.
 #include <cstdint>
 
 #include "Common/String.h"
 
 namespace Nivra {
-
-// Slot of the start-up progress window and the id of its progress bar.
-constexpr uint32_t kUpdateProgressWindow = 6;
 
 // 32 hexadecimal digits in either case: the only MD5 text that may name a file.
 bool isMd5Text(const String& text);
