@@ -173,6 +173,7 @@ void DestroyPages(LauncherState& state, LauncherGlobals& globals) {
 void DestroyWindowsAndScript(LauncherState& state, LauncherGlobals& globals) {
   DestroyMainWindow(state);
   DestroyPages(state, globals);
+  releaseBrowserViews();  // nothing waits any more: later pages get their views at once
   // A player who quits while a plugin is missing is offered its setup.
   offerPluginSetup();
   for (uint32_t id = 0; id < uint32_t(kFrameWindowSlots); ++id) DestroyFrameWindow(id);
@@ -217,6 +218,9 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   RegisterLauncherScripting(manager);
   manager->Startup();
   SetEnvironmentNumbers();
+  // The pages the script adds get their engine views once the main loop has
+  // shown the first window (the launcher window or the main window).
+  holdBrowserViews();
   // The launcher window exists before the script runs; the script moves, sizes and dresses it.
   NewFrameWin(0, state.title, 0, 0, 800, 600, kFrameLayered);
   globals.launcherWindow = FindFrameWindow(0);

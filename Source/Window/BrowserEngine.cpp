@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "Common/Log.h"
+#include "Window/PageEngineCalls.h"
 #include "Net/CookieStore.h"
 #include "Shell/SystemFolders.h"
 #include "Shell/UserFolders.h"

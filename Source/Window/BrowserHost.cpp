@@ -2,9 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 
+#include "Common/Log.h"
 #include "Common/Utf8Text.h"
 #include "Platform/Ui/MessageBox.h"
 #include "Platform/Ui/MessageQueue.h"
@@ -13,6 +16,7 @@
 #include "Shell/ShellExecute.h"
 #include "Window/BrowserEngine.h"
 #include "Window/BrowserScripts.h"
+#include "Window/PageEngineCalls.h"
 #include "Window/WebWindow.h"
 
 namespace Nivra {
@@ -36,8 +40,12 @@ class BrowserHost {
   // window): it is then freed when the outermost callback returns.
   int32_t callDepth = 0;
   bool doomed = false;
+  // The address asked for while the host waited for its view (UTF-8).
+  std::string waitingAddress;
 
   ~BrowserHost();
+  // Lets go of the view and its content manager (the host stays).
+  void DropView();
   void Send(uint32_t message) { SendMessage(window, message, 0, 0); }
 };
 
@@ -311,42 +319,53 @@ WebKitSettings* PageSettings() {
   return settings;
 }
 
-}  // namespace
+// While the start-up holds the views back, hosts wait here for theirs, in
+// the order they were made.
+bool gViewsHeld = false;
+std::vector<BrowserHost*> gWaitingHosts;
 
-BrowserHost::~BrowserHost() {
-  if (view) {
-    g_signal_handlers_disconnect_by_data(view, this);
-    webkit_web_view_stop_loading(view);
-    gtk_widget_destroy(GTK_WIDGET(view));
-    g_object_unref(view);
-  }
-  if (content) {
-    g_signal_handlers_disconnect_by_data(content, this);
-    webkit_user_content_manager_unregister_script_message_handler(content, kExternalChannel);
-    webkit_user_content_manager_unregister_script_message_handler_in_world(content, kFrameChannel, kHostWorld);
-    g_object_unref(content);
-  }
+bool IsWaiting(const BrowserHost* host) {
+  return std::find(gWaitingHosts.begin(), gWaitingHosts.end(), host) != gWaitingHosts.end();
 }
 
-BrowserHost* createBrowserHost(WindowHandle window) {
-  if (!NativeViewsExist() || !IsWindow(window)) return nullptr;
-  BrowserHost* host = new BrowserHost();
-  host->window = window;
-  host->content = webkit_user_content_manager_new();
-  Connect(host->content, "script-message-received::nivraExternal", OnExternalMessage, host);
-  Connect(host->content, "script-message-received::nivraFrame", OnFrameMessage, host);
-  webkit_user_content_manager_register_script_message_handler(host->content, kExternalChannel);
-  webkit_user_content_manager_register_script_message_handler_in_world(host->content, kFrameChannel, kHostWorld);
+void Forget(BrowserHost* host) {
+  gWaitingHosts.erase(std::remove(gWaitingHosts.begin(), gWaitingHosts.end(), host), gWaitingHosts.end());
+}
+
+// The scroll bars go with a style sheet of the user's level.
+void HideScrollBars(WebKitUserContentManager* content) {
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(kNoScrollBarsSheet, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                            WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(content, sheet);
+  webkit_user_style_sheet_unref(sheet);
+}
+
+// The host's channels and user scripts, and its switches set so far.
+WebKitUserContentManager* MakeContent(BrowserHost* host) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  Connect(content, "script-message-received::nivraExternal", OnExternalMessage, host);
+  Connect(content, "script-message-received::nivraFrame", OnFrameMessage, host);
+  webkit_user_content_manager_register_script_message_handler(content, kExternalChannel);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, kFrameChannel, kHostWorld);
   WebKitUserScript* external = webkit_user_script_new(kExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   WebKitUserScript* frames =
       webkit_user_script_new_for_world(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kHostWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(host->content, external);
-  webkit_user_content_manager_add_script(host->content, frames);
+  webkit_user_content_manager_add_script(content, external);
+  webkit_user_content_manager_add_script(content, frames);
   webkit_user_script_unref(external);
   webkit_user_script_unref(frames);
+  if (!host->allowScroll) HideScrollBars(content);
+  return content;
+}
 
+// The engine's view for the host, sized to its window and attached as the
+// window's native view; false when the engine cannot be loaded or the view
+// cannot be attached.
+bool MakeView(BrowserHost* host) {
+  if (!LoadPageEngine()) return false;
+  host->content = MakeContent(host);
   WebKitSettings* settings = PageSettings();
   host->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", BrowserContext(),
                                             "user-content-manager", host->content, "settings", settings, nullptr));
@@ -361,19 +380,87 @@ BrowserHost* createBrowserHost(WindowHandle window) {
   Connect(host->view, "create", OnCreate, host);
 
   Rect client;
-  GetClientRect(window, &client);
+  GetClientRect(host->window, &client);
   resizeBrowser(host, client.right, client.bottom);
   gtk_widget_show(GTK_WIDGET(host->view));
-  if (!AttachNativeView(window, host->view)) {
+  return AttachNativeView(host->window, host->view);
+}
+
+// A waiting host gets its view and starts the load asked of it meanwhile.
+// A view that cannot be attached leaves the host without one: its
+// navigations then fail as for a host without a browser.
+void MakeWaitingView(BrowserHost* host) {
+  Forget(host);
+  if (MakeView(host)) {
+    if (!host->waitingAddress.empty()) webkit_web_view_load_uri(host->view, host->waitingAddress.c_str());
+  } else {
+    LogError(u"[MC] The page view of window 0x%x cannot be shown", HandleNumber(host->window));
+    host->DropView();
+  }
+  host->waitingAddress.clear();
+}
+
+// The view, made now when the host still waits for it.
+WebKitWebView* ViewOf(BrowserHost* host) {
+  if (host->view == nullptr && IsWaiting(host)) MakeWaitingView(host);
+  return host->view;
+}
+
+}  // namespace
+
+BrowserHost::~BrowserHost() {
+  Forget(this);
+  DropView();
+}
+
+void BrowserHost::DropView() {
+  if (view) {
+    g_signal_handlers_disconnect_by_data(view, this);
+    webkit_web_view_stop_loading(view);
+    gtk_widget_destroy(GTK_WIDGET(view));
+    g_object_unref(view);
+    view = nullptr;
+  }
+  if (content) {
+    g_signal_handlers_disconnect_by_data(content, this);
+    webkit_user_content_manager_unregister_script_message_handler(content, kExternalChannel);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(content, kFrameChannel, kHostWorld);
+    g_object_unref(content);
+    content = nullptr;
+  }
+}
+
+BrowserHost* createBrowserHost(WindowHandle window) {
+  if (!NativeViewsExist() || !IsWindow(window)) return nullptr;
+  BrowserHost* host = new BrowserHost();
+  host->window = window;
+  if (gViewsHeld) {
+    gWaitingHosts.push_back(host);
+    return host;
+  }
+  if (!MakeView(host)) {
     delete host;
     return nullptr;
   }
   return host;
 }
 
+void holdBrowserViews() { gViewsHeld = true; }
+
+void releaseBrowserViews() {
+  if (!gViewsHeld) return;
+  gViewsHeld = false;
+  if (gWaitingHosts.empty()) return;
+  // What the caller has just shown reaches the screen before the engine's
+  // set-up takes the thread.
+  Message shown;
+  PeekMessage(&shown, nullptr, 0, 0, PM_NOREMOVE);
+  for (BrowserHost* host : std::exchange(gWaitingHosts, {})) MakeWaitingView(host);
+}
+
 void destroyBrowserHost(BrowserHost* host) {
   if (!host || host->doomed) return;
-  if (GetNativeView(host->window) == host->view) DetachNativeView(host->window);
+  if (host->view != nullptr && GetNativeView(host->window) == host->view) DetachNativeView(host->window);
   host->doomed = true;
   if (host->callDepth == 0) delete host;
 }
@@ -382,13 +469,8 @@ void clearHostFlag(BrowserHost* host, int32_t letter) {
   if (!host) return;
   switch (letter) {
     case 's':
-      if (host->allowScroll) {
-        WebKitUserStyleSheet* sheet =
-            webkit_user_style_sheet_new(kNoScrollBarsSheet, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-        webkit_user_content_manager_add_style_sheet(host->content, sheet);
-        webkit_user_style_sheet_unref(sheet);
-      }
+      // A host still waiting for its view gets the sheet with it.
+      if (host->allowScroll && host->content) HideScrollBars(host->content);
       host->allowScroll = false;
       break;
     case 'a':
@@ -407,20 +489,28 @@ void clearHostFlag(BrowserHost* host, int32_t letter) {
 
 int32_t navigate(BrowserHost* host, Text url) {
   if (!host) return kNavigateNoHost;
-  if (!host->view) return kNavigateNoBrowser;
+  bool waiting = IsWaiting(host);
+  if (!host->view && !waiting) return kNavigateNoBrowser;
   std::string address = ToUtf8(url);
   if (address.empty() || !g_utf8_validate(address.c_str(), -1, nullptr)) return kNavigateBadAddress;
-  webkit_web_view_load_uri(host->view, address.c_str());
+  if (waiting)
+    host->waitingAddress = address;
+  else
+    webkit_web_view_load_uri(host->view, address.c_str());
   return kNavigateStarted;
 }
 
 void refreshPage(BrowserHost* host) {
-  if (host && host->view) webkit_web_view_reload(host->view);
+  if (host && ViewOf(host)) webkit_web_view_reload(host->view);
 }
 
 bool getLocation(BrowserHost* host, char16_t* buffer) {
-  if (!host || !host->view || !buffer) return false;
-  const char* uri = webkit_web_view_get_uri(host->view);
+  if (!host || !buffer) return false;
+  bool waiting = IsWaiting(host);
+  if (!host->view && !waiting) return false;
+  // A waiting host reports the address it will load, as the engine reports
+  // a load it has been asked for.
+  const char* uri = waiting ? host->waitingAddress.c_str() : webkit_web_view_get_uri(host->view);
   String location = FromUtf8(uri ? uri : "");
   int32_t length = location.Length() < kLocationLength ? location.Length() : kLocationLength;
   std::copy(location.Buffer(), location.Buffer() + length, buffer);
@@ -437,7 +527,7 @@ void resizeBrowser(BrowserHost* host, int32_t width, int32_t height) {
 
 void* getActiveObject(BrowserHost*) { return nullptr; }
 
-void* getBrowserView(BrowserHost* host) { return host ? host->view : nullptr; }
+void* getBrowserView(BrowserHost* host) { return host ? ViewOf(host) : nullptr; }
 
 void collectTagParams(BrowserHost* host, Text tagName, String& buffer) {
   if (!host || !String(tagName).EqualsIgnoreCase(u"param")) return;

@@ -81,6 +81,18 @@ struct WebWindow;
 BrowserHost* createBrowserHost(WindowHandle window);
 void destroyBrowserHost(BrowserHost* host);
 
+// The launcher's start holds the page engine back so that its first window
+// is on the screen before the engine's set-up (its libraries, its graphics
+// stack, its processes: most of the start) takes the thread. While views are
+// held, createBrowserHost makes the host without its view; the host keeps the
+// address asked of it (navigate answers as for a started load, getLocation
+// reports that address) and gets its view, with that load started, when the
+// hold is released, or at once when something needs the view itself
+// (refreshPage, getBrowserView). Releasing first lets the display show what
+// was shown so far. Both do nothing when already done.
+void holdBrowserViews();
+void releaseBrowserViews();
+
 // Clears the switch named by the letter: 's' hides the scroll bars, 'm' swallows
 // the page's dialogs, 'c' drops the context menu, 'a' has no effect (the engine
 // runs no plugins). Other letters change nothing.

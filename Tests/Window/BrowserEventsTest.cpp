@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,67 @@ TEST_F(BrowserEventsTest, EventSequencesAndVisibility) {
   refreshPage(page->host);
   ASSERT_TRUE(RunUntil([&] { return Got(1283); }));
   EXPECT_EQ(Events(), (std::vector<uint32_t>{1274, 1276, 1314, 1283}));
+}
+
+// The launcher's start holds the views back until its first window is up:
+// nothing is loaded meanwhile, what was asked is loaded when they are
+// released, and a view that is needed earlier is made at once.
+TEST_F(BrowserEventsTest, HeldViewsLoadWhatWasAskedOnceReleased) {
+  EXPECT_FALSE(PageEngineMappedAtStart()) << "the page engine is loaded before the first view";
+  std::atomic<int> requests{0};
+  server.Http().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
+    ++requests;
+    response.set_content(
+        "<body style='height: 3000px'><script>addEventListener('load', function () {"
+        "window.external.consoleMsg('bar=' + (window.innerWidth - document.documentElement.clientWidth));"
+        "});</script></body>",
+        "text/html");
+  });
+  std::string url = server.Url("/held");
+  std::u16string address(url.begin(), url.end());
+  struct Release {
+    ~Release() { releaseBrowserViews(); }
+  } release;  // a failed expectation leaves no later test held
+  holdBrowserViews();
+  WebWindow* held = createWebWindow(main, 0, 0, 400, 300, kWebWindowChild);
+  WebWindow* needed = createWebWindow(main, 0, 0, 400, 300, kWebWindowChild);
+  WebWindow* dropped = createWebWindow(main, 0, 0, 400, 300, kWebWindowChild);
+  ASSERT_NE(held->host, nullptr);
+  RecordBrowserEvents(held->hwnd);
+  clearHostFlag(held->host, 's');
+  ASSERT_EQ(navigate(held->host, address.c_str()), kNavigateStarted);
+  ASSERT_EQ(navigate(dropped->host, address.c_str()), kNavigateStarted);
+  char16_t location[kLocationLength + 1];
+  ASSERT_TRUE(getLocation(held->host, location));
+  EXPECT_EQ(std::u16string(location), address);
+  EXPECT_EQ(navigate(held->host, u""), kNavigateBadAddress);
+  destroyWebWindow(dropped);  // never loads
+  RunFor(500);
+  EXPECT_EQ(requests, 0);
+  EXPECT_TRUE(Messages(held->hwnd, 1274, 1314).empty());
+  EXPECT_FALSE(isDocumentComplete(held->host));
+
+  // Needed now: made while the others still wait, and it loads at once.
+  ASSERT_NE(getBrowserView(needed->host), nullptr);
+  RecordBrowserEvents(needed->hwnd);
+  ASSERT_EQ(navigate(needed->host, address.c_str()), kNavigateStarted);
+  ASSERT_TRUE(RunUntil([&] { return isDocumentComplete(needed->host); }));
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(Messages(held->hwnd, 1274, 1314).empty());
+
+  releaseBrowserViews();
+  ASSERT_TRUE(RunUntil([&] { return isDocumentComplete(held->host); }));
+  EXPECT_EQ(Messages(held->hwnd, 1274, 1314), (std::vector<uint32_t>{1274, 1276, 1314, 1283}));
+  ASSERT_TRUE(WaitForLines(2));
+  EXPECT_EQ(requests, 2) << "the dropped page loaded";
+  // The switch set while the view waited holds for its page: no scroll bar
+  // there, while the page made at once (no switch) has one.
+  std::vector<std::u16string> lines = ConsoleLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0], u"bar=0");
+  EXPECT_EQ(lines[1], u"bar=0");
+  destroyWebWindow(needed);
+  destroyWebWindow(held);
 }
 
 TEST_F(BrowserEventsTest, NavigateFailureValues) {

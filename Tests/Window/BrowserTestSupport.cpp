@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "Platform/Ui/MessageQueue.h"
@@ -39,11 +40,14 @@ LResult EventRecorder(WindowHandle window, uint32_t message, WParam wParam, LPar
   return CallWindowProc(gOriginal[window], window, message, wParam, lParam);
 }
 
+bool gEngineMappedAtStart = false;
+
 // The executable's display (a private Xvfb with the gtk backend, and a probe
 // that reads its pixels) and data folder, made once.
 class Display : public testing::Environment {
  public:
   void SetUp() override {
+    gEngineMappedAtStart = PageEngineMapped();
     mServer = std::make_unique<TestSupport::XvfbServer>();
     ASSERT_TRUE(mServer->ok()) << mServer->error();
     mData = std::filesystem::temp_directory_path() / ("nivra-browser-test-" + std::to_string(::getpid()));
@@ -75,6 +79,16 @@ class Display : public testing::Environment {
 
 }  // namespace
 
+
+bool PageEngineMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libwebkit2gtk-4.1.so") != std::string::npos) return true;
+  return false;
+}
+
+bool PageEngineMappedAtStart() { return gEngineMappedAtStart; }
 
 bool RunUntil(const std::function<bool()>& done, int milliseconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -20,6 +20,11 @@
 
 namespace BrowserTest {
 
+// Whether the page engine's library is mapped into this process now, and
+// whether it was before the first test ran (it is loaded with the first view).
+bool PageEngineMapped();
+bool PageEngineMappedAtStart();
+
 // Runs the engine's events and our messages until done() holds or the time
 // runs out; false on a timeout.
 bool RunUntil(const std::function<bool()>& done, int milliseconds = 15000);

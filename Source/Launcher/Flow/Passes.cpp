@@ -33,6 +33,7 @@ void runLauncherPagesPass() {
     FrameWindow* launcher = existingLauncherWindow();
     WindowHandle launcherHandle = launcher != nullptr ? launcher->hwnd : nullptr;
     showAndPaint(launcherHandle);
+    releaseBrowserViews();
     if (WindowHandle main = mainWindowHandle()) ShowWindow(main, SW_HIDE);
     if (WebWindow* game = globals.gamePage) {
       if (game->type != kWebWindowLauncher && launcherHandle != nullptr) SetParent(game->hwnd, launcherHandle);
@@ -45,6 +46,7 @@ void runLauncherPagesPass() {
       return;
     }
   }
+  releaseBrowserViews();
   if (!ensureMainWindow()) return;
   WebWindow* game = globals.gamePage;
   if ((game == nullptr || !IsWindowVisible(game->hwnd)) && (globals.gameSwitchPosted || globals.refreshGuard)) {
@@ -68,6 +70,7 @@ void runGameAddressPass() {
   }
   MainWindow* main = state.mainWindow;
   showAndPaint(main->hwnd);
+  releaseBrowserViews();
   if (WebWindow* page = state.pageList.findLauncherPage()) {
     if (IsIconic(main->hwnd)) ShowWindow(main->hwnd, SW_RESTORE);
     Rect client;
@@ -81,6 +84,7 @@ void runGameAddressPass() {
 void runLocalLoaderPass() {
   if (!ensureMainWindow()) return;
   showAndPaint(mainWindowHandle());
+  releaseBrowserViews();
   prepareLocalLoader();
 }
 
