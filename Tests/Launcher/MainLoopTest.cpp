@@ -7,13 +7,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BrowserTestSupport.h"
 #include "LauncherProcess.h"
@@ -27,6 +32,7 @@
 #include "Launcher/LauncherState.h"
 #include "Launcher/LauncherWindows.h"
 #include "Launcher/ScriptLauncherClasses.h"
+#include "Platform/SystemPath.h"
 #include "Platform/Ui/MessageQueue.h"
 #include "Platform/Ui/Window.h"
 #include "Script/LuaScriptManager.h"
@@ -133,6 +139,8 @@ class MainLoopTest : public testing::Test {
     state.frameUrls.Clear();
     state.gameAddress = u"";
     state.loaderFile = u"";
+    state.appName = u"";
+    state.appSize = 900;
     state.appTimeout = 3000;
     globals.quitState = kRunning;
     globals.gameStage = kStageNone;
@@ -348,6 +356,113 @@ TEST_F(MainLoopTest, ParamWatchTakesOnlyADigestAndAnAddress) {
   }
   Message message;
   EXPECT_TRUE(PeekMessage(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "taking the params ends the pump";
+}
+
+// A profile and two drives for the choice of the game folder: a folder under
+// /dev/shm and one under /tmp, each on its own volume. HOME, NIVRA_DRIVES (and
+// the drive table read from it) and the current folder are put back at the end.
+class GameFolderDrives {
+ public:
+  GameFolderDrives() : mPrevious(std::filesystem::current_path()) {
+    char pattern[] = "/dev/shm/nivra-drive-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) memory = pattern;
+    for (const char* name : {"HOME", "NIVRA_DRIVES"}) {
+      const char* value = std::getenv(name);
+      mSaved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~GameFolderDrives() {
+    std::filesystem::current_path(mPrevious);
+    for (const auto& [name, value] : mSaved) {
+      if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+    }
+    ReloadDriveTable();
+    std::error_code ignored;
+    if (!memory.empty()) std::filesystem::remove_all(memory, ignored);
+  }
+  // Megabytes free to this user on the volume of path.
+  static uint64_t FreeMegabytes(const std::filesystem::path& path) {
+    return std::filesystem::space(path).available / 1048576;
+  }
+  // The profile is home; "c:" stands for the folder small, "f:" for large.
+  static void Use(const std::filesystem::path& home, const std::filesystem::path& small,
+                  const std::filesystem::path& large) {
+    setenv("HOME", home.c_str(), 1);
+    setenv("NIVRA_DRIVES", ("c:=" + small.string() + ";f:=" + large.string()).c_str(), 1);
+    ReloadDriveTable();
+  }
+
+  NivraTest::TemporaryFolder disk;  // under /tmp
+  std::filesystem::path memory;     // under /dev/shm
+
+ private:
+  std::filesystem::path mPrevious;
+  std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
+};
+
+// The megabytes the game folder needs: the page's size param, or the script's
+// appSize when the param is "0", missing or not a number. "c:" is the volume
+// with less free space, "f:" the one with more, and an amount between the two
+// leaves only f: with room: the folder the watch enters and writes to the
+// marker shows which amount decided (c: gives the folder under the profile).
+TEST_F(MainLoopTest, ParamSizeOrElseAppSizeChoosesTheGameFolder) {
+  namespace fs = std::filesystem;
+  GameFolderDrives drives;
+  ASSERT_FALSE(drives.memory.empty()) << "no folder could be made under /dev/shm";
+  fs::path home = fs::path(drives.disk.Path()) / "home";
+  fs::path onDisk = fs::path(drives.disk.Path()) / "drive";
+  fs::create_directories(onDisk);
+  uint64_t diskFree = GameFolderDrives::FreeMegabytes(onDisk);
+  uint64_t memoryFree = GameFolderDrives::FreeMegabytes(drives.memory);
+  fs::path small = diskFree < memoryFree ? onDisk : drives.memory;
+  fs::path large = diskFree < memoryFree ? drives.memory : onDisk;
+  uint64_t smallFree = std::min(diskFree, memoryFree), largeFree = std::max(diskFree, memoryFree);
+  // A gigabyte either side of the amount, so that other work on the machine
+  // writing or deleting files cannot move a volume across it.
+  if (largeFree - smallFree < 2048)
+    GTEST_SKIP() << "/tmp (" << diskFree << " MiB free) and /dev/shm (" << memoryFree
+                 << " MiB free) are too close in free space to stand for a drive with room and one without";
+  GameFolderDrives::Use(home, small, large);
+  uint32_t between = uint32_t((smallFree + largeFree) / 2);
+  fs::path profileFolder = home / "nivra" / "vurn";
+  fs::path driveFolder = large / "nivra" / "vurn";
+
+  const struct {
+    const char* path;
+    std::string size;  // the size param; empty: none
+    int32_t appSize;
+    fs::path folder;
+  } cases[] = {
+      {"/size-zero", Param("size", "0"), int32_t(between), driveFolder},
+      {"/size-missing", "", int32_t(between), driveFolder},
+      {"/size-word", Param("size", "big"), int32_t(between), driveFolder},
+      {"/size-small", Param("size", "1"), int32_t(between), profileFolder},
+      {"/size-large", Param("size", std::to_string(between)), 1, driveFolder},
+  };
+  LauncherState& state = GetLauncherState();
+  LauncherGlobals& globals = GetLauncherGlobals();
+  state.appName = u"vurn";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove(profileFolder / "install.inf");  // a marked folder would be kept
+    state.appSize = c.appSize;
+    server.Page(c.path, ParamsPage(Param("libmd5", kDigest) + Param("liburl", "http://h/l.lod") + c.size));
+    state.pageList.destroyPages();
+    WebWindow* page = LoadedLauncherPage(server.Url(c.path));
+    ASSERT_TRUE(RunUntil([&] { return readTagParams(page, u"param").size() >= 2; }));
+    globals.gameStage = kStageGamePage;
+    gameParamWatch(10);
+    ASSERT_EQ(globals.gameStage, kStageParameters) << gLog;
+    Message quit;
+    PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the watch ends the pump
+    EXPECT_EQ(fs::current_path(), fs::weakly_canonical(c.folder));
+    // The marker: the folder's path in UTF-16 code units, little-endian.
+    String folder = Wide(c.folder.string());
+    std::ifstream marker(profileFolder / "install.inf", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(marker), {}),
+              std::string(reinterpret_cast<const char*>(folder.Buffer()), size_t(folder.Length()) * 2))
+        << "the marker";
+  }
 }
 
 // A page without params is reloaded after appTimeout; under a frame address
