@@ -328,11 +328,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   // go to another of ours; it is lost to another program when none of ours
   // has it once the events have settled.
   void FocusChanged(unsigned long xWindow, bool gained) {
-    WindowHandle window = nullptr;
-    for (auto& [handle, mirror] : mMirrors) {
-      GdkWindow* native = gtk_widget_get_realized(mirror.window) ? gtk_widget_get_window(mirror.window) : nullptr;
-      if (native && gdk_x11_window_get_xid(native) == xWindow) window = handle;
-    }
+    WindowHandle window = MirrorWithXWindow(xWindow);
     if (!window) return;
     if (gained) {
       mKeyboard = window;
@@ -349,6 +345,57 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       if (!self.mKeyboard && IsWindow(self.mFocusLeft)) DisplayFocusChanged(self.mFocusLeft, false);
       return G_SOURCE_REMOVE;
     }, nullptr);
+  }
+
+  // The window whose mirror is this X window; null when none is.
+  WindowHandle MirrorWithXWindow(unsigned long xWindow) {
+    for (auto& [handle, mirror] : mMirrors) {
+      GdkWindow* native = gtk_widget_get_realized(mirror.window) ? gtk_widget_get_window(mirror.window) : nullptr;
+      if (native && gdk_x11_window_get_xid(native) == xWindow) return handle;
+    }
+    return nullptr;
+  }
+
+  // A window manager may turn an activation down (its focus stealing
+  // prevention) without a word: the X focus then stays where it was, no
+  // focus event comes, and the window system would go on taking the window
+  // it asked for as the active one while the keys go elsewhere. A while after
+  // each request the window system follows where the X focus really is.
+  void CheckActivationLater() {
+    if (mActivationCheck) g_source_remove(mActivationCheck);
+    mActivationCheck = g_timeout_add(kActivationCheckMilliseconds, +[](gpointer) -> gboolean {
+      GtkDisplay& self = Instance();
+      self.mActivationCheck = 0;
+      self.FollowServerFocus();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+  }
+
+  void FollowServerFocus() {
+    ::Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    // No window, or the window under the pointer: nothing to follow.
+    if (focus == None || focus == PointerRoot) return;
+    // The toolkit keeps the focus on a child of the top-level window.
+    WindowHandle owner = nullptr;
+    for (::Window at = focus, root = 0, parent = 0; at != None && !owner; at = parent) {
+      owner = MirrorWithXWindow(at);
+      ::Window* children = nullptr;
+      unsigned count = 0;
+      if (owner || !XQueryTree(x, at, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      if (parent == root) parent = None;
+    }
+    WindowHandle foreground = GetForegroundWindow();
+    if (owner) {
+      mKeyboard = owner;
+      if (owner != foreground) DisplayFocusChanged(owner, true);
+    } else if (foreground && MirrorOf(foreground)) {
+      mKeyboard = nullptr;
+      DisplayFocusChanged(foreground, false);  // another program has the keyboard
+    }
   }
 
   void Draw(WindowHandle window, cairo_t* cr) {
@@ -410,7 +457,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     // is asked for (see Note), or the foreground window again when an X
     // window was made again.
     bool remade = std::exchange(mRemade, false);
-    if (askActivation || remade) PresentForeground();
+    if (askActivation || remade) {
+      PresentForeground();
+      CheckActivationLater();
+    }
     if (layout || activated || remade) Restack(activated || remade);
     gdk_display_flush(gdk_display_get_default());
     mFlushing = false;
@@ -906,6 +956,9 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   bool mRemade = false;              // a mirror's X window was made again at this safe point
   WindowHandle mFocusLeft = nullptr;
   guint mFocusCheck = 0;
+  guint mActivationCheck = 0;
+  // Long enough for a window manager to answer an activation request.
+  static constexpr guint kActivationCheckMilliseconds = 300;
 };
 
 }  // namespace

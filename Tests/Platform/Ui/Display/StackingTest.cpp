@@ -68,7 +68,15 @@ TEST_F(StackingTest, ActivationSettlesWhenAWindowIsHiddenAndShownAgainAtOnce) {
   gLog.clear();
   PumpFor(1000);
   EXPECT_EQ(CountOf(a, WM_ACTIVATE) + CountOf(b, WM_ACTIVATE), 0) << "activation still bounces";
-  EXPECT_EQ(GetForegroundWindow(), b);
+  // The window system agrees with the X server. On a bare server the last
+  // request is b's; a window manager has the last word, and one that runs
+  // late hands the focus back to a when it sees b's hide after our request.
+  WindowHandle foreground = GetForegroundWindow();
+  EXPECT_TRUE(FocusIsIn(GtkXWindowOf(foreground))) << "the keys go to another window than the active one";
+  if (WindowManagerRunning())
+    EXPECT_TRUE(foreground == a || foreground == b);
+  else
+    EXPECT_EQ(foreground, b);
 }
 
 

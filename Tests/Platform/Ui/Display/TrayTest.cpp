@@ -37,6 +37,13 @@ TEST_F(TrayTest, TheIconSitsInTheTrayAndItsClicksComeBack) {
   Rect place;
   ASSERT_TRUE(PumpUntil([&] { return ShellNotifyIconGetRect(window, 0, &place) && !place.IsEmpty(); }))
       << "the tray never took the icon";
+  // The tray may still be laying its icons out: the click goes where the
+  // icon has stayed for a moment.
+  for (Rect before; !(before == place);) {
+    before = place;
+    PumpFor(200);
+    ASSERT_TRUE(ShellNotifyIconGetRect(window, 0, &place));
+  }
   int x = (place.left + place.right) / 2, y = (place.top + place.bottom) / 2;
   FakeMotion(x, y);
   FakeButton(1, true);

@@ -181,6 +181,17 @@ unsigned long FocusedWindow() {
   return focus;
 }
 
+bool FocusIsIn(unsigned long window) {
+  ::Window at = FocusedWindow(), root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  while (at != None && at != PointerRoot && at != window) {
+    if (!XQueryTree(gProbe, at, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    at = parent == root ? None : parent;
+  }
+  return at == window && window != 0;
+}
+
 void FocusFollowsPointerRoot() {
   XSetInputFocus(gProbe, PointerRoot, RevertToPointerRoot, CurrentTime);
   XSync(gProbe, False);

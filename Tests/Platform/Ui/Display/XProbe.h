@@ -36,6 +36,7 @@ void AskManagerToPlace(unsigned long window, int x, int y, int width, int height
 bool XGeometry(unsigned long window, int* x, int* y, int* width, int* height);
 void TakeKeyboardWithOwnWindow();
 unsigned long FocusedWindow();  // the X window with the input focus
+bool FocusIsIn(unsigned long window);  // that window, or a window inside it
 // Another program sets the input focus to PointerRoot: from then on the
 // keyboard follows the pointer, from window to window.
 void FocusFollowsPointerRoot();
