@@ -10,8 +10,9 @@
 //                    its libraries are loaded and the toolkit has opened the
 //                    display
 //   progress_window  the start-up progress window (skinned window 6, 325 x
-//                    149) mapped: the configuration script has run, the page
-//                    engine is set up and the working folder chosen
+//                    149) mapped: the configuration script has run and the
+//                    working folder is chosen (the page engine is loaded
+//                    only after the launcher window is up)
 //   page_window      the login page's own window (708 x 557) mapped over the
 //                    launcher window: the player sees the page (not in the
 //                    figure)
