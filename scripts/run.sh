@@ -15,7 +15,9 @@
 # desktop, "--stall 127.0.0.1" without a display), NIVRA_DEMO_STEP_TIMEOUT
 # (seconds per player step, default 90), NIVRA_DEMO_UPDATE (1: the site
 # publishes a newer launcher build and the launcher updates itself at start,
-# docs/self-update.md; off by default, so the demo starts at once). docs/demo.md.
+# docs/self-update.md; off by default, so the demo starts at once),
+# NIVRA_DEMO_DESKTOP (1: without a display, the private display also gets a
+# session bus, a window manager and a panel with a system tray). docs/demo.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -190,6 +192,18 @@ for _ in $(seq 150); do
 done
 [[ -n "$number" ]] || { echo "run.sh: Xvfb did not start (see $demo/xvfb.log)" >&2; exit 1; }
 export DISPLAY=":$number"
+# NIVRA_DEMO_DESKTOP=1: the private display gets what a desktop has, a session
+# bus, a window manager (openbox) and a panel with a system tray (xfce4-panel).
+if [[ "${NIVRA_DEMO_DESKTOP:-}" == 1 ]]; then
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$demo/run/session-bus"
+  dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$demo/desktop.log" 2>&1 &
+  pids+=($!)
+  openbox --sm-disable >>"$demo/desktop.log" 2>&1 &
+  pids+=($!)
+  xfce4-panel --disable-wm-check >>"$demo/desktop.log" 2>&1 &
+  pids+=($!)
+  sleep 2  # the manager and the panel take the screen before the launcher starts
+fi
 (cd "$demo" && exec "$demo/bin/nivra" "${args[@]}") &
 launcher=$!
 pids+=("$launcher")

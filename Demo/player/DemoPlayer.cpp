@@ -103,6 +103,32 @@ void WaitUntil(const std::string& what, const std::function<bool()>& done, int s
   }
 }
 
+// The program's own window in a top-level window: the window itself on a
+// bare X server, else the one inside a window manager's frame that carries
+// WM_STATE (the manager sets it on the windows it manages); 0 for a frame
+// without one (the manager's own windows).
+Window ClientOf(Window top, int depth = 0) {
+  static const Atom state = XInternAtom(gDisplay, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(gDisplay, top, state, 0, 0, False, AnyPropertyType, &type, &format, &items, &left, &data) ==
+          Success &&
+      data != nullptr)
+    XFree(data);
+  if (type != None) return top;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window client = 0;
+  if (depth < 3 && XQueryTree(gDisplay, top, &root, &parent, &children, &count))
+    for (unsigned int i = 0; i < count && client == 0; ++i) client = ClientOf(children[i], depth + 1);
+  if (children) XFree(children);
+  return client;
+}
+
+// The viewable top-level windows, topmost last; under a window manager the
+// program's windows inside its frames, placed on the screen.
 std::vector<Box> ViewableWindows() {
   std::vector<Box> boxes;
   Window root = DefaultRootWindow(gDisplay), parent = 0, *children = nullptr;
@@ -112,7 +138,17 @@ std::vector<Box> ViewableWindows() {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(gDisplay, children[i], &attributes) || attributes.map_state != IsViewable) continue;
     if (attributes.override_redirect) continue;  // menus and tooltips of the page engine
-    boxes.push_back({children[i], attributes.x, attributes.y, attributes.width, attributes.height});
+    Window client = ClientOf(children[i]);
+    if (client == 0 || client == children[i]) {
+      boxes.push_back({children[i], attributes.x, attributes.y, attributes.width, attributes.height});
+      continue;
+    }
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(gDisplay, client, &attributes) ||
+        !XTranslateCoordinates(gDisplay, client, root, 0, 0, &x, &y, &child))
+      continue;
+    boxes.push_back({client, x, y, attributes.width, attributes.height});
   }
   if (children) XFree(children);
   return boxes;
@@ -208,6 +244,20 @@ Picture WaitForSitePage(const std::string& what, const Box& box, const Picture& 
     return still >= 10;
   });
   return last;
+}
+
+// The window where it has come to rest: a window manager may still place a
+// window it has just mapped.
+Box Settled(const Box& window) {
+  Box now = window;
+  for (int still = 0; still < 5;) {
+    Sleep(100);
+    Box next = FindWindow([&](const Box& box) { return box.id == window.id; });
+    if (next.id == 0) return now;
+    still = next.x == now.x && next.y == now.y ? still + 1 : 0;
+    now = next;
+  }
+  return now;
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -310,6 +360,7 @@ void Play() {
     launcher = FindWindow([](const Box& box) { return box.width == 1022 && box.height == 610; });
     return launcher.id != 0;
   });
+  launcher = Settled(launcher);
   Box page = Box{0, launcher.x + pageX, launcher.y + pageY, pageWidth, pageHeight};
     SaveShot("launcher-window", launcher);
 
@@ -412,6 +463,7 @@ void Play() {
   });
   WaitUntil("exit page requested from the site",
             [&] { return Count(ReadFile(gOptions.siteLog), "GET /zonelist_m.html -> 200") > lists; });
+  launcher = Settled(launcher);
   page = Box{0, launcher.x + pageX, launcher.y + pageY, pageWidth, pageHeight};
   WaitForSitePage("exit page shown in the launcher window", page, Picture());
   SaveShot("exit-page", launcher);

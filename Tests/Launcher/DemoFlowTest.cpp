@@ -20,6 +20,7 @@
 #include "DemoProcess.h"
 #include "DemoSigning.h"
 #include "NotifierDesktop.h"
+#include "XProbe.h"
 #include "XvfbServer.h"
 
 namespace NivraTest {
@@ -58,6 +59,16 @@ bool NameHasOwner(GDBusConnection* bus, const std::string& name) {
 TEST(DemoFlow, PlayerLogsInPlaysAndQuitsThroughRealInput) {
   Nivra::TestSupport::XvfbServer display(1920, 1080);
   ASSERT_TRUE(display.ok()) << display.error();
+  // NIVRA_TEST_WINDOW_MANAGER=openbox plays it under a window manager, which
+  // frames, places and focuses the windows in its own time, as on a desktop.
+  struct Probe {
+    ~Probe() { ::Nivra::UiTest::CloseProbe(); }  // before the server ends
+  } probe;
+  if (const char* manager = std::getenv("NIVRA_TEST_WINDOW_MANAGER"); manager && *manager) {
+    ASSERT_TRUE(::Nivra::UiTest::OpenProbe(display.display()));
+    ASSERT_TRUE(display.StartClient({manager, "--sm-disable"}, ::Nivra::UiTest::WindowManagerRunning))
+        << display.error();
+  }
   ::Nivra::UiTest::NotifierDesktop desktop;
   ASSERT_TRUE(desktop.StartBus()) << desktop.error();
   ::Nivra::UiTest::TestWatcher tray(desktop.BusAddress());
