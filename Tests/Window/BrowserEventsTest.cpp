@@ -65,7 +65,9 @@ TEST_F(BrowserEventsTest, EventSequencesAndVisibility) {
 // nothing is loaded meanwhile, what was asked is loaded when they are
 // released, and a view that is needed earlier is made at once.
 TEST_F(BrowserEventsTest, HeldViewsLoadWhatWasAskedOnceReleased) {
+#ifndef NIVRA_PAGE_ENGINE_AT_START
   EXPECT_FALSE(PageEngineMappedAtStart()) << "the page engine is loaded before the first view";
+#endif
   std::atomic<int> requests{0};
   server.Http().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
     ++requests;

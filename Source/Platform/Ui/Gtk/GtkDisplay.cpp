@@ -40,7 +40,9 @@ struct Mirror {
   GtkWidget* window = nullptr;  // an undecorated GtkWindow
   GtkWidget* overlay = nullptr;  // holds the holders of native views, stacked in attach order
   cairo_surface_t* pixels = nullptr;  // the composed window, premultiplied ARGB
-  Rect rect;                    // as last given to the X server
+  Rect rect;                    // the X window, as last given to the X server (ShownPart)
+  Rect windowRect;              // the window's own rectangle at that time
+  Point shift;                  // where the X window's origin lies in the window
   Rect damage;                  // window coordinates, not yet pushed
   bool shown = false;
   bool iconified = false;
@@ -55,6 +57,7 @@ struct Mirror {
   std::shared_ptr<const Image> icon;  // as last given to the desktop
   ImposedGeometry geometry;           // our requests, to tell the desktop's own moves and sizes
   std::optional<Rect> imposed;        // a place the desktop gave, not yet taken by the window
+  std::optional<Rect> imposedPlace;   // that place's X window
   std::optional<Rect> fromDesktop;    // the place last taken from the desktop (not asked for again)
   guint settleCheck = 0;              // a check for requests the window manager answered otherwise
 };
@@ -69,6 +72,17 @@ struct View {
   WindowHandle host = nullptr;  // the top-level window whose mirror holds it
   Rect place;                   // the holder's rectangle in that window
 };
+
+// The part of a top-level window its X window shows: the whole window, but
+// of a maximised one only what lies in the work area. The window system keeps
+// a maximised window's sizing frame outside the work area, as the system it
+// stands in for does; a window manager keeps windows on the screen and would
+// move the frame into sight (and the far edges off it).
+Rect ShownPart(const WindowObject& top) {
+  if (!(top.style & WS_MAXIMIZE) || top.parent) return top.rect;
+  Rect part = IntersectRects(top.rect, GetWorkArea());
+  return part.IsEmpty() ? top.rect : part;
+}
 
 Rect ClientInTopLevel(const WindowObject& window, const WindowObject& top) {
   Point origin = ClientOriginOnScreen(window);
@@ -405,7 +419,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     // premultiplied colour is the pixel blended over black.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, mirror->pixels, 0, 0);
+    cairo_set_source_surface(cr, mirror->pixels, -mirror->shift.x, -mirror->shift.y);
     cairo_paint(cr);
     cairo_restore(cr);
   }
@@ -558,6 +572,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
                        return FALSE;
                      }), key);
     mirror.rect = {};
+    mirror.windowRect = {};
     mirror.style = ~top.style;  // forces the first sync of the styles
   }
 
@@ -607,9 +622,14 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     }, handle);
   }
 
+  // `place` is where the desktop put the X window; the window goes where it
+  // shows the same part of itself there.
   void Impose(Mirror& mirror, const Rect& place) {
     if (place == mirror.rect) return;
-    mirror.imposed = place;
+    mirror.imposed = Rect{place.left - mirror.shift.x, place.top - mirror.shift.y,
+                          place.right + (mirror.windowRect.right - mirror.rect.right),
+                          place.bottom + (mirror.windowRect.bottom - mirror.rect.bottom)};
+    mirror.imposedPlace = place;
     mImposedWaiting = true;
   }
 
@@ -623,7 +643,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     for (auto& [handle, mirror] : mMirrors)
       if (mirror.imposed) {
         places.emplace_back(handle, *mirror.imposed);
-        mirror.fromDesktop = mirror.imposed;
+        mirror.fromDesktop = mirror.imposedPlace;
         mirror.imposed.reset();
       }
     for (const auto& [handle, place] : places)
@@ -693,24 +713,33 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       ApplyStyles(top, mirror);
     }
     SyncIcon(top, mirror);
-    if (!(top.rect == mirror.rect)) {
-      // A place taken from the desktop is where the window is already.
-      bool ask = !(mirror.fromDesktop && *mirror.fromDesktop == top.rect);
-      int32_t width = std::max(1, top.rect.Width()), height = std::max(1, top.rect.Height());
-      if (mirror.rect.Width() != top.rect.Width() || mirror.rect.Height() != top.rect.Height()) {
+    Rect shown = ShownPart(top);
+    if (!(top.rect == mirror.windowRect) || !(shown == mirror.rect)) {
+      // A place taken from the desktop is where the X window is already.
+      bool ask = !(mirror.fromDesktop && *mirror.fromDesktop == shown);
+      if (mirror.rect.Width() != shown.Width() || mirror.rect.Height() != shown.Height()) {
+        int32_t width = std::max(1, shown.Width()), height = std::max(1, shown.Height());
+        mirror.rect = shown;  // the size hints allow it
         ApplySizeHints(top, mirror);
         gtk_widget_set_size_request(mirror.overlay, width, height);
         if (ask) gtk_window_resize(window, width, height);
+      }
+      if (mirror.windowRect.Width() != top.rect.Width() || mirror.windowRect.Height() != top.rect.Height()) {
+        int32_t width = std::max(1, top.rect.Width()), height = std::max(1, top.rect.Height());
         if (mirror.pixels) cairo_surface_destroy(mirror.pixels);
         mirror.pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         mirror.damage = {0, 0, width, height};
       }
       if (ask) {
-        gtk_window_move(window, top.rect.left, top.rect.top);
-        if (!mirror.dropDown) mirror.geometry.Requested(top.rect, NowMilliseconds());
+        gtk_window_move(window, shown.left, shown.top);
+        if (!mirror.dropDown) mirror.geometry.Requested(shown, NowMilliseconds());
       }
+      Point shift{shown.left - top.rect.left, shown.top - top.rect.top};
+      if (!(shift == mirror.shift)) mirror.damage = {0, 0, top.rect.Width(), top.rect.Height()};
       mirror.fromDesktop.reset();
-      mirror.rect = top.rect;
+      mirror.rect = shown;
+      mirror.windowRect = top.rect;
+      mirror.shift = shift;
     }
     bool visible = (top.style & WS_VISIBLE) != 0;
     bool minimized = (top.style & WS_MINIMIZE) != 0;
@@ -814,16 +843,24 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
 
   // The limits hold for the window manager's sizes; a size we set ourselves
   // beyond them (the program may) widens them, or GTK would undo it.
+  //
+  // The program places its windows itself, as the system it stands in for
+  // lets it: the place is given as the user's own (USPosition), which window
+  // managers keep, where a place of the program's (PPosition) may be replaced
+  // by the manager's own placement when it maps the window.
   void ApplySizeHints(const WindowObject& top, Mirror& mirror) {
-    if (!(top.style & WS_THICKFRAME)) return;
-    int32_t width = std::max(1, top.rect.Width()), height = std::max(1, top.rect.Height());
     GdkGeometry hints{};
-    hints.min_width = std::clamp(mirror.minSize.x, 1, width);
-    hints.min_height = std::clamp(mirror.minSize.y, 1, height);
-    hints.max_width = std::max(mirror.maxSize.x, width);
-    hints.max_height = std::max(mirror.maxSize.y, height);
-    gtk_window_set_geometry_hints(GTK_WINDOW(mirror.window), nullptr, &hints,
-                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    auto which = GdkWindowHints(GDK_HINT_USER_POS);
+    if (top.style & WS_THICKFRAME) {
+      Rect shown = ShownPart(top);
+      int32_t width = std::max(1, shown.Width()), height = std::max(1, shown.Height());
+      hints.min_width = std::clamp(mirror.minSize.x, 1, width);
+      hints.min_height = std::clamp(mirror.minSize.y, 1, height);
+      hints.max_width = std::max(mirror.maxSize.x, width);
+      hints.max_height = std::max(mirror.maxSize.y, height);
+      which = GdkWindowHints(which | GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
+    }
+    gtk_window_set_geometry_hints(GTK_WINDOW(mirror.window), nullptr, &hints, which);
   }
 
   // Composes the damaged part of the window and hands it to the X server.
@@ -847,7 +884,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     // the window the same way.
     if ((mirror.layered || top->region || mirror.shape) && native) ShapeFromAlpha(mirror, native);
     if (!native || !gtk_widget_get_mapped(mirror.window)) return;
-    GdkRectangle area{damage.left, damage.top, damage.Width(), damage.Height()};
+    GdkRectangle area{damage.left - mirror.shift.x, damage.top - mirror.shift.y, damage.Width(), damage.Height()};
     gdk_window_invalidate_rect(native, &area, TRUE);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gdk_window_process_updates(native, TRUE);  // paints now, not at the next frame
@@ -877,6 +914,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     }
     // The X server revalidates a window whose shape is set, so an unchanged
     // shape is not sent again.
+    cairo_region_translate(region, -mirror.shift.x, -mirror.shift.y);
     if (mirror.shape && mirror.shapeWindow == native && cairo_region_equal(mirror.shape, region)) {
       cairo_region_destroy(region);
       return;
@@ -898,6 +936,12 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       Rect clip = IntersectRects(client, {0, 0, top->rect.Width(), top->rect.Height()});
       for (WindowObject* p = w->parent; p && !clip.IsEmpty(); p = p->parent)
         clip = IntersectRects(clip, ClientInTopLevel(*p, *top));
+      // In the coordinates of the X window (which may not be made yet), and
+      // inside it.
+      Rect shown = ShownPart(*top);
+      Point shift{shown.left - top->rect.left, shown.top - top->rect.top};
+      client = client.Offset(-shift.x, -shift.y);
+      clip = IntersectRects(clip.Offset(-shift.x, -shift.y), {0, 0, shown.Width(), shown.Height()});
       if (view.host != top->handle) {
         if (GtkWidget* parent = gtk_widget_get_parent(view.holder)) gtk_container_remove(GTK_CONTAINER(parent), view.holder);
         gtk_overlay_add_overlay(GTK_OVERLAY(mirror.overlay), view.holder);

@@ -4,6 +4,7 @@
 #include "DisplayTestSupport.h"
 #include "Platform/Ui/Gtk/ImposedGeometry.h"
 #include "Platform/Ui/Controls.h"
+#include "Platform/Ui/Screen.h"
 
 namespace Nivra::UiTest {
 namespace {
@@ -79,6 +80,36 @@ TEST_F(ManagedWindowTest, PlacesTheManagerImposesReachTheWindow) {
   EXPECT_GE(CountOf(window, WM_WINDOWPOSCHANGING), 1);
   // Its pixels follow: the new far corner shows the window.
   EXPECT_EQ(PixelAfterPumping(690, 490, kGreen), kGreen);
+}
+
+// A maximised window keeps its sizing frame outside the work area, where a
+// window manager would not leave it: the X window shows the part inside, so
+// the frame stays out of sight and the far edges stay on the screen; the
+// window restored shows whole again.
+TEST_F(ManagedWindowTest, AMaximisedWindowShowsOnlyWhatLiesInTheWorkArea) {
+  constexpr uint32_t kOrange = 0xDD7711;
+  WindowHandle window = Solid(kOrange, WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 500, 400});
+  ASSERT_EQ(PixelAfterPumping(300, 300, kOrange), kOrange);
+  unsigned long x = GtkXWindowOf(window);
+  ASSERT_TRUE(PumpUntil([&] { return IsManaged(x); }));
+  ShowWindow(window, SW_MAXIMIZE);
+  Rect work = GetWorkArea(), rect;
+  GetWindowRect(window, &rect);
+  ASSERT_LT(rect.left, work.left) << "the frame lies outside the work area";
+  int gx = 0, gy = 0, gw = 0, gh = 0;
+  EXPECT_TRUE(PumpUntil([&] { return XGeometry(x, &gx, &gy, &gw, &gh) && Rect{gx, gy, gx + gw, gy + gh} == work; }))
+      << gx << "," << gy << " " << gw << "x" << gh;
+  // The left edge of the work area shows the client, the right edge too.
+  int middle = (work.top + work.bottom) / 2;
+  EXPECT_EQ(PixelAfterPumping(work.left, middle, kOrange), kOrange);
+  EXPECT_EQ(PixelAfterPumping(work.right - 1, middle, kOrange), kOrange);
+  // The manager left the window where the system put it.
+  Settle();
+  Rect after;
+  GetWindowRect(window, &after);
+  EXPECT_EQ(after, rect);
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_TRUE(PumpUntil([&] { return XGeometry(x, &gx, &gy, &gw, &gh) && Rect{gx, gy, gx + gw, gy + gh} == Rect{100, 100, 500, 400}; }));
 }
 
 TEST_F(ManagedWindowTest, ARunOfOwnMovesEndsWhereTheLastOneAsked) {
