@@ -67,7 +67,12 @@ class Display : public testing::Environment {
   }
   void TearDown() override {
     UiTest::CloseProbe();
-    std::filesystem::remove_all(mData);
+    // The engine's processes may still be writing their storage there: a
+    // file that goes while the folder is removed is no failure, and what
+    // they wrote meanwhile goes in a second pass.
+    std::error_code ignored;
+    for (int pass = 0; pass < 2 && std::filesystem::exists(mData, ignored); ++pass)
+      std::filesystem::remove_all(mData, ignored);
   }
 
  private:
