@@ -7,5 +7,7 @@ mode=()
 if [[ "${1:-}" == "--sanitize" ]]; then mode=(--sanitize); shift; fi
 dir="$(bash "$root/scripts/build.sh" "${mode[@]}" | tail -n 1)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Every program over the page engine (the launchers the tests start too) may
+# meet the engine's one false type-check report (Tests/Launcher/page-engine-ubsan.supp).
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$root/Tests/Launcher/page-engine-ubsan.supp}"
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300 "$@"
