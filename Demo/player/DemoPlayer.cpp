@@ -496,21 +496,32 @@ void Play() {
   // which the player closes. A setup program the launcher refuses ends the
   // launcher without the notice. Once the plugins are registered, the next
   // run of the launcher in the same home offers nothing.
+  // A click that a busy launcher has not taken (the window is still there
+  // seconds later) is made again, as a player would.
   Window offered = 0, noticed = 0;
+  auto clicked = std::chrono::steady_clock::now();
+  auto clickButton = [&](const Box& window) {
+    Box settled = Settled(window);
+    Click(settled.x + 356 / 2, settled.y + 33 + 205 / 2);  // the big button over the window
+    clicked = std::chrono::steady_clock::now();
+  };
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(gOptions.timeout);
   while (LauncherRunning()) {
     if (std::chrono::steady_clock::now() > end) Stop("the launcher did not end after the quit was confirmed");
     Box shown = FindWindow([](const Box& box) { return box.width == 356 && box.height == 238; });
+    bool unanswered = std::chrono::steady_clock::now() - clicked > std::chrono::seconds(3);
     if (shown.id != 0 && offered == 0) {
       offered = shown.id;
       Sleep(500);  // let it paint
       SaveShot("plugin-offer", shown);
-      Click(shown.x + 356 / 2, shown.y + 33 + 205 / 2);
+      clickButton(shown);
     } else if (shown.id != 0 && shown.id != offered && noticed == 0) {
       noticed = shown.id;
       Sleep(500);
       SaveShot("plugin-setup", shown);
-      Click(shown.x + 356 / 2, shown.y + 33 + 205 / 2);  // the notice's big close button
+      clickButton(shown);  // the notice's big close button
+    } else if (shown.id != 0 && (shown.id == offered || shown.id == noticed) && unanswered) {
+      clickButton(shown);
     }
     Sleep(100);
   }
