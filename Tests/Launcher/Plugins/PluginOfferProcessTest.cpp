@@ -48,6 +48,18 @@ void Click(int x, int y) {
   FakeButton(1, false);
 }
 
+// Clicks the window at the point until it goes, as a player would: on a
+// loaded machine a click on the confirm window just after it came up was
+// once not taken. Up to five clicks, three seconds apart; only for windows
+// where a second click cannot do harm.
+void ClickUntilGone(int x, int y) {
+  unsigned long window = TopLevelAt(x, y);
+  for (int i = 0; i < 5 && window != 0 && TopLevelAt(x, y) == window; ++i) {
+    Click(x, y);
+    PluginTest::WaitUntil([&] { return TopLevelAt(x, y) != window; }, 3000);
+  }
+}
+
 // A 356 x 238 top-level window of ours at the point.
 bool FrameWindowAt(int x, int y) {
   unsigned long window = TopLevelAt(x, y);
@@ -135,7 +147,7 @@ class OfferRun {
     ASSERT_TRUE(WaitUntil([&] { return (main = TopLevelAt(kScreenWidth / 2, kScreenHeight / 2)) != 0; }));
     SendCloseRequest(main);
     ASSERT_TRUE(WaitUntil([] { return FrameWindowAt(kScreenWidth / 2, kScreenHeight / 2); })) << mLauncher.Log();
-    Click(kScreenWidth / 2, kScreenHeight / 2);
+    ClickUntilGone(kScreenWidth / 2, kScreenHeight / 2);
   }
 
  private:
