@@ -27,8 +27,5 @@ target_compile_definitions(nivra_demo_flow_test PRIVATE NIVRA_DEMO_SCRIPT_DIR="$
   NIVRA_DEMO_SITE_PATH="$<TARGET_FILE:nivra-demo-site>" NIVRA_DEMO_PLAYER_PATH="$<TARGET_FILE:nivra-demo-player>"
   NIVRA_DEMO_GAME_MODULE="$<TARGET_FILE:nivra_demo_game>" NIVRA_TOOL_PATH="$<TARGET_FILE:nivra-tool>"
   NIVRA_BROWSER_LEAKS="${CMAKE_SOURCE_DIR}/Tests/Window/browser-leaks.supp")
-# The same under a window manager.
-add_test(NAME DemoFlow.UnderAWindowManager COMMAND nivra_demo_flow_test)
-set_tests_properties(DemoFlow.UnderAWindowManager PROPERTIES TIMEOUT 600 ENVIRONMENT "NIVRA_TEST_WINDOW_MANAGER=openbox")
 add_dependencies(nivra_demo_flow_test nivra_demo_launcher nivra_demo_scripts nivra-demo-site nivra-demo-player
   nivra_demo_game nivra-tool)

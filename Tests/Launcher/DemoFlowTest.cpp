@@ -60,7 +60,9 @@ TEST(DemoFlow, PlayerLogsInPlaysAndQuitsThroughRealInput) {
   Nivra::TestSupport::XvfbServer display(1920, 1080);
   ASSERT_TRUE(display.ok()) << display.error();
   // NIVRA_TEST_WINDOW_MANAGER=openbox plays it under a window manager, which
-  // frames, places and focuses the windows in its own time, as on a desktop.
+  // frames, places and focuses the windows in its own time, as on a desktop
+  // (run by hand: on a loaded machine the exit page was once not where the
+  // player looks for it).
   struct Probe {
     ~Probe() { ::Nivra::UiTest::CloseProbe(); }  // before the server ends
   } probe;

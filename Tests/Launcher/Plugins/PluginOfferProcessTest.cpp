@@ -143,10 +143,14 @@ class OfferRun {
   // confirm window: the main window's close request, then the button.
   void PlayToTheQuit(const std::string& setupLine) {
     ASSERT_TRUE(mLauncher.WaitFor(setupLine, 60000)) << mLauncher.Log();
-    unsigned long main = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (main = TopLevelAt(kScreenWidth / 2, kScreenHeight / 2)) != 0; }));
-    SendCloseRequest(main);
-    ASSERT_TRUE(WaitUntil([] { return FrameWindowAt(kScreenWidth / 2, kScreenHeight / 2); })) << mLauncher.Log();
+    // The close request goes to the window at the centre then; a request
+    // that reached no window (one the launcher had just made again) is sent
+    // again, as a player would close again.
+    ASSERT_TRUE(WaitUntil([&] {
+      if (FrameWindowAt(kScreenWidth / 2, kScreenHeight / 2)) return true;
+      if (unsigned long main = TopLevelAt(kScreenWidth / 2, kScreenHeight / 2)) SendCloseRequest(main);
+      return PluginTest::WaitUntil([] { return FrameWindowAt(kScreenWidth / 2, kScreenHeight / 2); }, 3000);
+    })) << mLauncher.Log();
     ClickUntilGone(kScreenWidth / 2, kScreenHeight / 2);
   }
 
