@@ -36,6 +36,7 @@ void ResetGameLoader(GameLoader& loader) {
   loader.downloadBuffer.Clear();
   loader.stallStart = 0;
   loader.hostIndex = 0;
+  loader.roundStart = 0;
   loader.alternateHosts.Clear();
   loader.setupNames.Clear();
   loader.setupValues.Clear();

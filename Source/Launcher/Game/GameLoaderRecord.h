@@ -67,6 +67,7 @@ struct GameLoader {
   MemoryBuffer downloadBuffer;
   uint32_t stallStart = 0;  // tick when the progress was first seen standing still, 0 when moving
   uint32_t hostIndex = 0;   // 0 the address's own host, i >= 1 the i-th alternate
+  uint32_t roundStart = 0;  // when the next round over the hosts starts after one of wrong bytes; 0 none
   Array<String> alternateHosts;
 
   Array<String> setupNames, setupValues;  // kept in step

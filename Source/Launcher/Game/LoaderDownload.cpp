@@ -5,7 +5,10 @@
 // "cdnip", in turn; every request names the address's own host in "Host:".
 //
 // The stall clock starts afresh with each attempt: a restarted download gets
-// its full 5 seconds before the next move.
+// its full 5 seconds before the next move. When the turn comes back to the
+// address's own host after wrong bytes, the next round waits those 5 seconds
+// too: hosts that serve a wrong module would otherwise be asked for it again
+// at once, whole, as fast as they answer.
 #include <cstdio>
 
 #include "Common/Compression.h"
@@ -40,8 +43,13 @@ void StopDownloadTask(GameLoader& loader) {
   loader.downloadTask = nullptr;
 }
 
-void MoveToNextHost(GameLoader& loader) {
+void MoveToNextHost(GameLoader& loader, bool wrongBytes) {
   loader.hostIndex = (loader.hostIndex + 1) % uint32_t(loader.alternateHosts.Length() + 1);
+  if (wrongBytes && loader.hostIndex == 0) {
+    uint32_t start = GameLoaderNow() + _NET_STALL_MS;
+    loader.roundStart = start == 0 ? 1 : start;
+    return;
+  }
   startDownload();
 }
 
@@ -61,6 +69,7 @@ void startDownload() {
     if (!host.IsEmpty()) addTransferHeader(loader.httpContext, Format(u"Host: %ls", host));
   }
   StopDownloadTask(loader);
+  loader.roundStart = 0;
   publishProgress(&loader.progress(), 0.0f);
   loader.downloadBuffer.Clear();
   // Each attempt gets its full time, counted from its start: a host that never
@@ -78,14 +87,18 @@ void startDownload() {
 
 bool pollDownload() {
   GameLoader& loader = GetGameLoader();
-  if (loader.loaderPath.IsEmpty() || loader.downloadTask == nullptr) return false;
+  if (loader.loaderPath.IsEmpty()) return false;
+  if (loader.downloadTask == nullptr) {
+    if (loader.roundStart != 0 && int32_t(GameLoaderNow() - loader.roundStart) >= 0) startDownload();
+    return false;
+  }
   float progress = readProgress(&loader.progress());
   if (progress == 0.0f || progress == 0.5f) {
     uint32_t now = GameLoaderNow();
     if (loader.stallStart == 0) loader.stallStart = now == 0 ? 1 : now;
     if (now - loader.stallStart > _NET_STALL_MS) {
       PrintMessage(u"[MC] Loader download stalled, host %d", int32_t(loader.hostIndex));
-      MoveToNextHost(loader);
+      MoveToNextHost(loader, false);
     }
     return false;
   }
@@ -98,7 +111,7 @@ bool pollDownload() {
   if (!digest.EqualsIgnoreCase(loader.expectedDigest)) {
     PrintMessage(u"[MC] Loader digest %ls mismatch %ls, host %d", digest, loader.expectedDigest,
                  int32_t(loader.hostIndex));
-    MoveToNextHost(loader);
+    MoveToNextHost(loader, true);
     return false;
   }
   bool written = WriteModuleFile(loader);

@@ -16,6 +16,7 @@
 #include "GameTestSupport.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/Game/GameLoaderRecord.h"
+#include "Net/NetState.h"
 #include "Platform/Ui/Window.h"
 
 namespace GameTest {
@@ -163,6 +164,16 @@ TEST_F(DownloadTest, AWrongDigestMovesToTheNextHostAndRoundTheListBackToTheOwnHo
   ASSERT_TRUE(CreateGame());
   ASSERT_TRUE(WaitForRequests(second, 1));
   own.Serve(demo);  // the turn comes back to the address's own host
+  // ... after a pause: a round of wrong bytes is not asked for again at once.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (GetGameLoader().roundStart == 0 && std::chrono::steady_clock::now() < end) pollDownload();
+  ASSERT_NE(GetGameLoader().roundStart, 0u) << "the second host's wrong bytes were never checked";
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_FALSE(pollDownload());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(own.Hosts().size(), 1u) << "the own host was asked again before the pause";
+  Advance(_NET_STALL_MS);
   ASSERT_TRUE(PollUntilReady());
   EXPECT_EQ(own.Hosts().size(), 2u);
   EXPECT_EQ(second.Hosts().size(), 1u);
