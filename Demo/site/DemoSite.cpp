@@ -100,14 +100,6 @@ std::string NewToken() {
   return token;
 }
 
-std::string ReadFile(const std::string& path, bool* ok) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  *ok = bool(file) || file.eof();
-  return bytes.str();
-}
-
 std::string Narrow(const Nivra::String& text) { return std::string(text.Buffer(), text.Buffer() + text.Length()); }
 
 // The usual MD5 text (as md5sum prints it): the info query's sign.
@@ -603,6 +595,14 @@ int RunSite(const SiteOptions& options) {
   for (std::thread& thread : threads) thread.join();
   PrintLine("stopped");
   return 0;
+}
+
+std::string ReadFile(const std::string& path, bool* ok) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  *ok = bool(file) || file.eof();
+  return bytes.str();
 }
 
 }  // namespace DemoSite

@@ -57,6 +57,9 @@ int RunSite(const SiteOptions& options);
 // the secret, as the launcher computes it.
 std::string InfoSign(const std::string& gameKey, const std::string& pageKey, const std::string& secret);
 
+// The whole file; *ok is false when it cannot be read.
+std::string ReadFile(const std::string& path, bool* ok);
+
 // Text with &, <, >, " and ' replaced by their character references.
 std::string EscapeHtml(const std::string& text);
 

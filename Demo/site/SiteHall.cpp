@@ -2,18 +2,15 @@
 
 #include <httplib.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
+
+#include "DemoSite.h"
 
 namespace DemoSite {
 
 void InstallHallPages(httplib::Server& server) {
-  auto installer = std::make_shared<std::string>();
-  std::ifstream in(NIVRA_DEMO_HALL_INSTALLER, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  *installer = bytes.str();
+  bool ok = false;  // an installer that cannot be read is empty: 404
+  auto installer = std::make_shared<const std::string>(ReadFile(NIVRA_DEMO_HALL_INSTALLER, &ok));
   server.Get("/hall/hall.exe", [installer](const httplib::Request&, httplib::Response& response) {
     if (installer->empty()) {
       response.status = 404;

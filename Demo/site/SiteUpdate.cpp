@@ -2,24 +2,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "Common/Digest.h"
+#include "DemoSite.h"
 
 namespace DemoSite {
 
 namespace {
 
 bool ReadBuild(const std::string& path, std::string* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream content;
-  content << file.rdbuf();
-  *bytes = content.str();
-  return !bytes->empty();
+  bool ok = false;
+  *bytes = ReadFile(path, &ok);
+  return ok && !bytes->empty();
 }
 
 // The engine digest text, as the launcher computes it of its own file.

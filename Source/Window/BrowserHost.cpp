@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 #include <string>
-#include <utility>
 
 #include "Common/Log.h"
 #include "Common/Utf8Text.h"
@@ -455,7 +454,7 @@ void releaseBrowserViews() {
   // set-up takes the thread.
   Message shown;
   PeekMessage(&shown, nullptr, 0, 0, PM_NOREMOVE);
-  for (BrowserHost* host : std::exchange(gWaitingHosts, {})) MakeWaitingView(host);
+  while (!gWaitingHosts.empty()) MakeWaitingView(gWaitingHosts.front());  // each leaves the list
 }
 
 void destroyBrowserHost(BrowserHost* host) {

@@ -17,7 +17,7 @@
 #include "Common/StringFormatter.h"
 #include "Launcher/Game/GameLoader.h"
 #include "Launcher/Game/GameLoaderRecord.h"
-#include "Launcher/Install/ReplaceFile.h"
+#include "Platform/ReplacementFile.h"
 #include "Net/InfoServer.h"
 #include "Net/NetState.h"
 #include "Net/WebTransfer.h"
@@ -35,7 +35,7 @@ namespace {
 // reader never sees half a file.
 bool WriteModuleFile(const GameLoader& loader) {
   const MemoryBuffer& bytes = loader.downloadBuffer;
-  return replaceFileContent(loader.loaderPath, bytes.Data(), uint32_t(bytes.Size()), kProgramFileMode) == 1;
+  return ReplaceFileBytes(loader.loaderPath, bytes.Data(), uint32_t(bytes.Size()), kProgramFileMode) == 1;
 }
 
 void StopDownloadTask(GameLoader& loader) {

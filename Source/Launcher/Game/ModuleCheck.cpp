@@ -1,15 +1,12 @@
 #include "Launcher/Game/ModuleCheck.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "Common/Log.h"
 #include "Common/Utf8Text.h"
-#include "Platform/SystemPath.h"
 #include "Shell/ProgramCheck.h"
 
 namespace Nivra {

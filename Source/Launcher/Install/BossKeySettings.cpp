@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Launcher/Install/InstallFolders.h"
-#include "Launcher/Install/ReplaceFile.h"
+#include "Platform/ReplacementFile.h"
 #include "Launcher/LauncherState.h"
 #include "Platform/File.h"
 
@@ -38,7 +38,7 @@ void saveBossKeySettings() {
   int32_t hotkey = state.bossHotkey;
   std::memcpy(bytes, &hotkey, sizeof hotkey);
   bytes[4] = uint8_t(state.bossKeyEnabled);
-  replaceFileContent(kBossKeyFile, bytes, kBossKeyFileSize, kDataFileMode);
+  ReplaceFileBytes(kBossKeyFile, bytes, kBossKeyFileSize, kDataFileMode);
 }
 
 }  // namespace Nivra

@@ -4,7 +4,7 @@
 
 #include "Common/TextReader.h"
 #include "Common/Utf8Text.h"
-#include "Launcher/Install/ReplaceFile.h"
+#include "Platform/ReplacementFile.h"
 #include "Platform/Directories.h"
 #include "Platform/FileFunctions.h"
 #include "Platform/SystemPath.h"
@@ -66,7 +66,7 @@ String readInstallMarker(Text name) {
 
 int writeInstallMarker(Text name, Text folder) {
   String text(folder);
-  return replaceFileContent(installMarkerPath(name), text.Buffer(), uint32_t(text.Length()) * 2, kDataFileMode);
+  return ReplaceFileBytes(installMarkerPath(name), text.Buffer(), uint32_t(text.Length()) * 2, kDataFileMode);
 }
 
 }  // namespace Nivra

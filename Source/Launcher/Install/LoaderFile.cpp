@@ -5,7 +5,7 @@
 #include "Common/MemoryBuffer.h"
 #include "Common/StringFormatter.h"
 #include "Launcher/Install/InstallFolders.h"
-#include "Launcher/Install/ReplaceFile.h"
+#include "Platform/ReplacementFile.h"
 #include "Launcher/LauncherState.h"
 #include "Platform/Directories.h"
 #include "Platform/ProgramResources.h"
@@ -29,7 +29,7 @@ Placed PlaceResource(Text name, const String& target) {
   MemoryBuffer data;
   if (!LoadResourceData(nullptr, name, data)) return Placed::kMissing;
   if (DecompressBuffer(data) &&
-      replaceFileContent(target, data.Data(), uint32_t(data.Size()), kProgramFileMode))
+      ReplaceFileBytes(target, data.Data(), uint32_t(data.Size()), kProgramFileMode))
     return Placed::kWritten;
   LogError(u"[MC] Failed to create loader file %ls", target);
   return Placed::kFailed;

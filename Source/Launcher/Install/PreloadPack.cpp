@@ -20,10 +20,7 @@ namespace {
 // would leave the install folder.
 bool NamesDataFiles(Text packFolder) {
   const String name = packFolder;
-  if (name.IsEmpty()) return false;
-  for (int32_t i = 0; i < name.Length(); ++i)
-    if (name[i] == u'/' || name[i] == u'\\') return false;
-  return true;
+  return !name.IsEmpty() && name.SearchChar(u'/') < 0 && name.SearchChar(u'\\') < 0;
 }
 
 // Copies from to to when from is a file; a failed copy is counted and logged.

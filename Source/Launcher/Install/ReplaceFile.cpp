@@ -2,13 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <string>
 #include <vector>
 
-#include "Common/String.h"
 #include "Platform/Directories.h"
 #include "Platform/File.h"
-#include "Platform/SystemPath.h"
+#include "Platform/FileFunctions.h"
 
 namespace Nivra {
 
@@ -18,22 +16,14 @@ constexpr uint32_t kCopyChunk = 65536;
 
 }  // namespace
 
-int replaceFileContent(Text target, const void* data, uint32_t bytes, mode_t mode) {
-  return ReplaceFileBytes(target, data, bytes, mode);
-}
-
 int replaceFileWithCopy(Text from, Text to, mode_t extraMode) {
   if (!IsFile(from)) return 0;
   File source;
   if (!source.OpenRead(from)) return 0;
   struct stat sourceInfo;
   if (::fstat(source.Handle(), &sourceInfo) != 0) return 0;
-  std::string targetPath;
-  struct stat targetInfo;
   // Copying a file onto itself would replace it by an empty file.
-  if (ToSystemPath(to, targetPath) && ::stat(targetPath.c_str(), &targetInfo) == 0 &&
-      targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
-    return 0;
+  if (SameSystemFile(from, to)) return 0;
   ReplacementFile file;
   if (!file.Open(to, (sourceInfo.st_mode & 07777) | extraMode)) return 0;
   std::vector<uint8_t> chunk(kCopyChunk);

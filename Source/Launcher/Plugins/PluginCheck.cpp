@@ -4,7 +4,7 @@
 
 #include "Common/Compression.h"
 #include "Common/MemoryBuffer.h"
-#include "Launcher/Install/ReplaceFile.h"
+#include "Platform/ReplacementFile.h"
 #include "Launcher/Plugins/PluginSetup.h"
 #include "Platform/Directories.h"
 #include "Platform/File.h"
@@ -45,7 +45,7 @@ String WritePluginFile(Text resource, Text fileName) {
   MemoryBuffer reference;
   if (!LoadReference(resource, reference)) return String();
   String path = pluginFolder() + fileName;
-  if (!replaceFileContent(path, reference.Data(), uint32_t(reference.Size()), kProgramFileMode)) return String();
+  if (!ReplaceFileBytes(path, reference.Data(), uint32_t(reference.Size()), kProgramFileMode)) return String();
   return path;
 }
 

@@ -33,17 +33,16 @@ constexpr float kDownloadStarts = 0.1f;
 // The download fills the bar up to the check's end.
 constexpr float kDownloadShare = 0.9f;
 
-// A synchronous fetch into the main slot's buffer; the answer, whatever it
-// is, is what the buffer holds afterwards.
-void FetchIntoSlot(DownloadSlot& slot, const String& url) {
-  slot.buffer.Clear();
-  publishProgress(&slot.progress, 0.0f);
-  downloadToBuffer(url.Buffer(), &slot.buffer, kFetchLimitMs, 0, -1, nullptr, u"", &slot.progress);
-}
-
 void ClearSlot(DownloadSlot& slot) {
   publishProgress(&slot.progress, 0.0f);
   slot.buffer.Clear();
+}
+
+// A synchronous fetch into the main slot's buffer; the answer, whatever it
+// is, is what the buffer holds afterwards.
+void FetchIntoSlot(DownloadSlot& slot, const String& url) {
+  ClearSlot(slot);
+  downloadToBuffer(url.Buffer(), &slot.buffer, kFetchLimitMs, 0, -1, nullptr, u"", &slot.progress);
 }
 
 // The channel report: the operator counts the request, the answer is dropped.

@@ -35,7 +35,6 @@ bool isMd5Text(const String& text) {
 }
 
 bool isDownloadedProgram(Text path, Text profile, Text appName) {
-  String file(path);
   if (GetParentFolder(path) != ApplicationFolder(profile, appName)) return false;
   String name = GetFileName(path);
   String prefix = String(appName) + u"[";
@@ -60,10 +59,10 @@ String deleteCommandLine(Text path, Text passArgs, Text downloaded) {
 }
 
 void setUpdateProgress(float value) {
-  if (FindFrameWindow(kProgressWindow) != nullptr) SetFrameProgress(kProgressWindow, value);
+  SetFrameProgress(kProgressWindow, value);  // nothing without the window
 }
 
-bool dispatchOneMessageAndWait() {
+void dispatchOneMessageAndWait() {
   Message message;
   bool took = PeekMessage(&message, nullptr, 0, 0, PM_REMOVE);
   if (took && message.message != WM_QUIT) {
@@ -74,9 +73,6 @@ bool dispatchOneMessageAndWait() {
     PostQuitMessage(int32_t(message.wParam));
   }
   AlertableSleep(kRetryPauseMs);
-  return took;
 }
-
-uint32_t updateTicks() { return GetTickMilliseconds(); }
 
 }  // namespace Nivra

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Common/String.h"
+#include "Platform/Clock.h"
 
 namespace Nivra {
 
@@ -13,22 +14,18 @@ bool isMd5Text(const String& text);
 // Sets the progress window's bar when the window exists.
 void setUpdateProgress(float value);
 
+// Takes and dispatches one waiting window message, then yields briefly.
+void dispatchOneMessageAndWait();
+
 // Calls attempt until it returns true or milliseconds have passed since the
-// first call; between attempts one waiting window message is taken and
-// dispatched (the progress window keeps painting), then the thread yields
-// briefly. True when an attempt succeeded.
-template <typename Attempt>
-bool retryFor(uint32_t milliseconds, Attempt attempt);
-
-bool dispatchOneMessageAndWait();
-uint32_t updateTicks();
-
+// first call; between attempts one waiting window message is dispatched (the
+// progress window keeps painting). True when an attempt succeeded.
 template <typename Attempt>
 bool retryFor(uint32_t milliseconds, Attempt attempt) {
-  uint32_t start = updateTicks();
+  uint32_t start = GetTickMilliseconds();
   for (;;) {
     if (attempt()) return true;
-    if (updateTicks() - start >= milliseconds) return false;
+    if (GetTickMilliseconds() - start >= milliseconds) return false;
     dispatchOneMessageAndWait();
   }
 }

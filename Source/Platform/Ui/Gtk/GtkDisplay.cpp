@@ -471,10 +471,7 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
     // is asked for (see Note), or the foreground window again when an X
     // window was made again.
     bool remade = std::exchange(mRemade, false);
-    if (askActivation || remade) {
-      PresentForeground();
-      CheckActivationLater();
-    }
+    if ((askActivation || remade) && PresentForeground()) CheckActivationLater();
     if (layout || activated || remade) Restack(activated || remade);
     gdk_display_flush(gdk_display_get_default());
     mFlushing = false;
@@ -571,8 +568,6 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
                        Instance().StateChanged(static_cast<WindowHandle>(data), event);
                        return FALSE;
                      }), key);
-    mirror.rect = {};
-    mirror.windowRect = {};
     mirror.style = ~top.style;  // forces the first sync of the styles
   }
 
@@ -706,6 +701,10 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       std::string title = ToUtf8(top.text.c_str(), int32_t(top.text.size()));
       gtk_window_set_title(window, title.c_str());
     }
+    // The shown part is worked out again only when the window moved or was
+    // maximised or restored: for a maximised window it reads the work area
+    // from the X server, which a frame of new pixels should not wait for.
+    bool placeChanged = !(top.rect == mirror.windowRect) || ((top.style ^ mirror.style) & WS_MAXIMIZE) != 0;
     if (top.style != mirror.style || top.exStyle != mirror.exStyle || top.owner != mirror.owner) {
       mirror.style = top.style;
       mirror.exStyle = top.exStyle;
@@ -713,13 +712,12 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
       ApplyStyles(top, mirror);
     }
     SyncIcon(top, mirror);
-    Rect shown = ShownPart(top);
+    Rect shown = placeChanged ? ShownPart(top) : mirror.rect;
     if (!(top.rect == mirror.windowRect) || !(shown == mirror.rect)) {
       // A place taken from the desktop is where the X window is already.
       bool ask = !(mirror.fromDesktop && *mirror.fromDesktop == shown);
       if (mirror.rect.Width() != shown.Width() || mirror.rect.Height() != shown.Height()) {
         int32_t width = std::max(1, shown.Width()), height = std::max(1, shown.Height());
-        mirror.rect = shown;  // the size hints allow it
         ApplySizeHints(top, mirror);
         gtk_widget_set_size_request(mirror.overlay, width, height);
         if (ask) gtk_window_resize(window, width, height);
@@ -764,11 +762,13 @@ class GtkDisplay final : public IDisplayBackend, public IAlertWaiter {
   // manager is asked to activate only the window that is active now: asking
   // for each window activated since the last safe point would let the last
   // request in the map's order win.
-  void PresentForeground() {
+  // False when no request was made.
+  bool PresentForeground() {
     WindowObject* active = FindWindowRaw(GetForegroundWindow());
     Mirror* mirror = active && !active->parent && active->thread == mThread ? MirrorOf(active->handle) : nullptr;
-    if (!mirror || !mirror->shown || mirror->iconified || mirror->dropDown) return;
+    if (!mirror || !mirror->shown || mirror->iconified || mirror->dropDown) return false;
     gtk_window_present(GTK_WINDOW(mirror->window));
+    return true;
   }
 
   // Keeps the X stacking order of our shown top-level windows as the window
